@@ -1,0 +1,128 @@
+// The wave scroller and its colour pulse, run by the effect loop right after the
+// retrace begins.
+#include "effects/scroller.h"
+#include "effects/logo.h"
+#include "effects/wave.h"
+#include "video/vga.h"
+
+// "─" is the code page's horizontal line, C4h. The number in the third message is
+// made up in the fictional 555 range.
+const uint8_t Messages[MessageCount][1 + MessageLength] = {
+    {MessageLength, ' ', ' ', ' ', ' ', 0xC4, ' ', ' ', 'p', 'E', 'A', 'C', 'H', ' ',
+     'm', 'I', 'N', 'T', ' ', ' ', 0xC4, ' ', ' ', ' '},
+    {MessageLength, ' ', ' ', ' ', '-', ' ', '1', '0', '0', '%', ' ', 'P', 'u', 'r',
+     'e', ' ', 'M', 'u', 'z', 'i', 'k', ' ', '-', ' '},
+    {MessageLength, ' ', ' ', ' ', ' ', '-', ' ', '5', '5', '5', '.', '0', '.', '0',
+     '1', '0', '0', '1', '8', '4', ' ', '-', ' ', ' '},
+};
+
+uint8_t MessageIndex;
+uint16_t FrameCount;
+uint8_t CurrentMessage[256];
+int16_t ScrollPhase;
+bool FadingIn;
+bool FadingOut;
+
+const uint16_t ScrollerTop = 28;  // added to BounceTable's 135..165
+const uint16_t BounceModulus = 255;
+
+static void CopyMessage(uint8_t index)
+{
+    const uint8_t* message = Messages[index - 1];
+    for (uint16_t i = 0; i <= message[0]; ++i)
+        CurrentMessage[i] = message[i];
+}
+
+uint16_t CellX(uint16_t l)
+{
+    return 50 + 8 * l;
+}
+
+// The remainder of a signed division, as the phase may be -1 in the first frame.
+uint8_t BounceIndex(int16_t phase, uint16_t l)
+{
+    int32_t dividend = static_cast<int32_t>(phase) + 2 * l;
+    return static_cast<uint8_t>(dividend % BounceModulus);
+}
+
+void ResetScroller()
+{
+    FrameCount = 0;
+    MessageIndex = 1;
+    CopyMessage(MessageIndex);
+    ScrollPhase = 0;
+    FadingOut = false;
+    FadingIn = false;
+}
+
+void DrawGlyph(uint8_t code, uint16_t x, uint16_t y)
+{
+    uint8_t rows[8];
+    uint16_t glyph = static_cast<uint16_t>(RomFont.offset + 8 * code);
+    for (uint16_t m = 0; m <= 7; ++m)
+        rows[m] = FarRead(RomFont.segment, static_cast<uint16_t>(glyph + m));
+    uint8_t mask = 0x80;
+    for (uint16_t i = 0; i <= 7; ++i) {
+        for (uint16_t m = 0; m <= 7; ++m)
+            if (rows[m] & mask)
+                FarWrite(FrameBufferSegment, static_cast<uint16_t>((y + m) * 320u + x + i), ScrollerColor);
+        mask >>= 1;
+    }
+}
+
+void EraseCell(uint16_t x, uint16_t y)
+{
+    for (uint16_t i = 0; i <= 7; ++i)
+        for (uint16_t m = 0; m <= 7; ++m)
+            FarWrite(FrameBufferSegment, static_cast<uint16_t>((y + i) * 320u + x + m), 0);
+}
+
+void UpdateScroller()
+{
+    uint16_t length = CurrentMessage[0];
+    int16_t previous = static_cast<int16_t>(ScrollPhase - 1);
+    // One cell more than the message, to the right, as the erase always has.
+    for (uint16_t l = 1; l <= length + 1; ++l)
+        EraseCell(CellX(l), BounceTable[BounceIndex(previous, l)] + ScrollerTop);
+    for (uint16_t l = 1; l <= length; ++l)
+        DrawGlyph(CurrentMessage[l], CellX(l), BounceTable[BounceIndex(ScrollPhase, l)] + ScrollerTop);
+    // Every index is taken modulo 255, so holding the phase there changes none of
+    // them and keeps the counter from overflowing however long the effect runs.
+    ScrollPhase = static_cast<int16_t>(ScrollPhase == BounceModulus - 1 ? 0 : ScrollPhase + 1);
+}
+
+// LogoPalette keeps blue, green, red; the DAC takes red, green, blue.
+static void ShowScrollerColor()
+{
+    const uint8_t* live = &LogoPalette[3 * ScrollerColor];
+    SetDacColor(ScrollerColor, live[2], live[1], live[0]);
+}
+
+void UpdateColorPulse()
+{
+    uint8_t* live = &LogoPalette[3 * ScrollerColor];
+    const uint8_t* full = &LogoPaletteRef[3 * ScrollerColor];
+    if (FadingIn) {
+        for (uint16_t c = 0; c <= 2; ++c)
+            if (live[c] < full[c])
+                ++live[c];
+        ShowScrollerColor();
+    }
+    if (FrameCount == FadeInEnd)
+        FadingIn = false;
+    if (FrameCount == FadeOutStart)
+        FadingOut = true;
+    if (FrameCount == CycleFrames) {
+        MessageIndex = MessageIndex == MessageCount ? 1 : MessageIndex + 1;
+        CopyMessage(MessageIndex);
+        FrameCount = 0;
+        FadingOut = false;
+        FadingIn = true;
+    }
+    if (FadingOut) {
+        for (uint16_t c = 0; c <= 2; ++c)
+            if (live[c] > 0)
+                --live[c];
+        ShowScrollerColor();
+    }
+}
