@@ -1,0 +1,8 @@
+// Checks an HSC-Tracker module from outside against the rules the player relies on.
+#pragma once
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+// Empty when the module may be played; otherwise one sentence naming the fault.
+std::string CheckModule(const std::vector<uint8_t>& module);

@@ -1,0 +1,168 @@
+// hscplay: plays an HSC-Tracker module through the intro's own player on the
+// virtual PC's OPL2, to the audio device or, as fast as it renders, to files.
+//
+// usage: hscplay FILE [--wav OUT] [--seconds N] [--trace OUT]
+#include <errno.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "machine/host/opl2.h"
+#include "machine/host/trace.h"
+#include "machine/host/vpc.h"
+#include "machine/host/wav_writer.h"
+#include "machine/host/window.h"
+#include "music/music.h"
+#include "tools/hsc_check.h"
+
+namespace {
+
+struct PlayOptions {
+    std::string modulePath;
+    std::string wavPath;
+    std::string tracePath;
+    double seconds = 0; // 0: no bound
+};
+
+// The largest module there can be: 128 patterns.
+const size_t MaxModuleSize = PatternsOffset + 128 * PatternSize;
+
+bool Recording;
+bool Playing;
+volatile sig_atomic_t Interrupted;
+
+[[noreturn]] void Fail(const std::string& message)
+{
+    fprintf(stderr, "hscplay: %s\n", message.c_str());
+    exit(1);
+}
+
+PlayOptions ParseArguments(int argc, char** argv)
+{
+    PlayOptions options;
+    for (int i = 1; i < argc; i++) {
+        std::string argument = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (argument == "--wav" && hasValue) {
+            options.wavPath = argv[++i];
+        } else if (argument == "--trace" && hasValue) {
+            options.tracePath = argv[++i];
+        } else if (argument == "--seconds" && hasValue) {
+            char* end = nullptr;
+            options.seconds = strtod(argv[++i], &end);
+            if (*end != '\0' || !(options.seconds > 0) || options.seconds > 86400)
+                Fail("--seconds takes a number of seconds above 0 and up to 86400.");
+        } else if (argument[0] != '-' && options.modulePath.empty()) {
+            options.modulePath = argument;
+        } else {
+            Fail("usage: hscplay FILE [--wav OUT] [--seconds N] [--trace OUT]");
+        }
+    }
+    if (options.modulePath.empty())
+        Fail("usage: hscplay FILE [--wav OUT] [--seconds N] [--trace OUT]");
+    return options;
+}
+
+// LoadModule - the file's bytes; reads no more than the largest module and one byte.
+std::vector<uint8_t> LoadModule(const std::string& path)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file)
+        Fail(path + ": cannot open the file (" + strerror(errno) + ").");
+    std::vector<uint8_t> module(MaxModuleSize + 1);
+    size_t size = fread(module.data(), 1, module.size(), file);
+    bool failed = ferror(file);
+    fclose(file);
+    if (failed)
+        Fail(path + ": cannot read the file.");
+    module.resize(size);
+    return module;
+}
+
+void SendAudio(const int16_t* frames, int count)
+{
+    if (Recording)
+        WavWrite(frames, count);
+    if (Playing)
+        AudioQueue(frames, count);
+}
+
+void ShowProgress(double seconds)
+{
+    int whole = static_cast<int>(seconds);
+    fprintf(stderr, "\rposition %2u  row %2u  time %d:%02d.%d ", MusicOrderPosition(), MusicRow(), whole / 60,
+            whole % 60, static_cast<int>((seconds - whole) * 10));
+    fflush(stderr);
+}
+
+void StopOnSignal(int) { Interrupted = 1; }
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    PlayOptions options = ParseArguments(argc, argv);
+    std::vector<uint8_t> module = LoadModule(options.modulePath);
+    std::string fault = CheckModule(module);
+    if (!fault.empty())
+        Fail(options.modulePath + ": not played: " + fault + ".");
+
+    VpcReset(VpcConfig{});
+    FILE* trace = nullptr;
+    if (!options.tracePath.empty() && !(trace = fopen(options.tracePath.c_str(), "w")))
+        Fail(options.tracePath + ": cannot write the file.");
+    TraceToFile(trace);
+    if (!options.wavPath.empty() && !(Recording = WavOpen(options.wavPath)))
+        Fail(options.wavPath + ": cannot write the file.");
+    bool rendering = trace || Recording;
+    if (!rendering) {
+        std::string error;
+        Playing = AudioOpen(error);
+        if (!Playing)
+            fprintf(stderr, "hscplay: no audio device: playing silently.\n");
+    }
+    Opl2SetSink(SendAudio);
+    signal(SIGINT, StopOnSignal);
+
+    // Rendering ends where the song first comes round again unless told a length;
+    // playing goes on until --seconds or Ctrl-C.
+    Nanoseconds end = options.seconds > 0 ? static_cast<Nanoseconds>(options.seconds * NsPerSecond) : INT64_MAX;
+    bool cameRound = false;
+    uint8_t lastPosition = 0;
+    VpcOnTick([&](int64_t) {
+        if (MusicOrderPosition() < lastPosition && MusicRow() == 0)
+            cameRound = true;
+        lastPosition = MusicOrderPosition();
+    });
+    MusicStart(module.data());
+    auto started = std::chrono::steady_clock::now();
+    int64_t tick = 1;
+    while (!Interrupted && TickTime(tick) <= end && !(rendering && options.seconds == 0 && cameRound)) {
+        VpcAdvanceTo(TickTime(tick++));
+        if (!rendering) {
+            // Keep virtual time a little ahead of the wall clock: what is queued plays.
+            auto due = started + std::chrono::nanoseconds(VpcNow() - 40 * NsPerMs);
+            std::this_thread::sleep_until(due);
+            ShowProgress(VpcNow() / 1e9);
+        }
+    }
+    if (end != INT64_MAX && VpcNow() < end)
+        VpcAdvanceTo(end);
+    MusicStop();
+    ShowProgress(VpcNow() / 1e9);
+    fprintf(stderr, "\n");
+    TraceToFile(nullptr);
+    if (trace && fclose(trace) != 0)
+        Fail(options.tracePath + ": cannot complete the file.");
+    if (Recording && !WavClose())
+        Fail(options.wavPath + ": cannot complete the file.");
+    if (Playing)
+        AudioClose();
+    return 0;
+}
