@@ -20,5 +20,7 @@ void TextColor(uint8_t colour);
 void WriteChar(uint8_t character);
 // Moves the cursor to column 1 of the next row, scrolling at the bottom.
 void WriteLineEnd();
+// Gives back the Ctrl-Break vector; the program's end calls it.
+void ConsoleDone();
 // Reads one key: ASCII in the low byte, scan code in the high byte.
 uint16_t ReadKey();

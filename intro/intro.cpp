@@ -1,0 +1,45 @@
+// The intro: every stage, strictly one after another.
+#include "intro/intro.h"
+#include "machine/machine.h"
+#include "runtime/console.h"
+#include "runtime/random.h"
+#include "runtime/shutdown.h"
+#include "video/vga.h"
+
+Palette WorkPalette;
+
+// Reads the whole DAC into WorkPalette, red, green, blue for each entry.
+static void ReadDacToWork()
+{
+    for (uint16_t index = 0; index <= 255; index++)
+        GetDacColor(static_cast<uint8_t>(index), WorkPalette[3 * index], WorkPalette[3 * index + 1],
+                    WorkPalette[3 * index + 2]);
+}
+
+// Until a key changes the keyboard controller's port, checked once per retrace;
+// nothing is taken from the keyboard buffer.
+static void WaitForKeyboardPort()
+{
+    uint8_t start = PortIn(0x60);
+    do
+        WaitVerticalRetrace();
+    while (PortIn(0x60) == start);
+}
+
+void IntroMain()
+{
+    ConsoleInit();
+    Randomize();
+    ReadDacToWork();
+    FadePaletteOut(WorkPalette, 0, 255, 20);
+    SetVideoMode(0x13);
+    WaitForKeyboardPort();
+    FadePaletteOut(WorkPalette, 0, 255, 50);
+    SetVideoMode(0x03);
+    ReadKey();
+    for (uint8_t blank = 1; blank <= 16; blank++) {
+        WriteChar(' ');
+        DelayMs(40);
+    }
+    EndProgram(0);
+}

@@ -1,0 +1,9 @@
+// Pictures and dumps of the virtual PC's screen.
+#pragma once
+#include <string>
+
+// Saves the screen as shown: mode 13h as a 320x200 indexed PNG with the DAC as its
+// palette; text mode as the rendered 640x400 picture plus the cell dump beside it.
+bool SaveScreenshot(const std::string& path);
+// The text screen: 25 lines of 80 cells "CCAA", then "cursor COL ROW" (1-based).
+bool SaveTextDump(const std::string& path);

@@ -1,0 +1,9 @@
+// A WAV file of the rendered audio: 16-bit stereo at the OPL2's rate.
+#pragma once
+#include <stdint.h>
+#include <string>
+
+bool WavOpen(const std::string& path);
+void WavWrite(const int16_t* frames, int count);
+// Fills in the sizes in the header; false if the file could not be completed.
+bool WavClose();

@@ -1,0 +1,49 @@
+// The sound device: the OPL2's output queued as it is rendered in virtual time,
+// which the window keeps on the wall clock.
+#include <SDL.h>
+#include "machine/host/opl2.h"
+#include "machine/host/window.h"
+
+static SDL_AudioDeviceID Device;
+
+bool AudioOpen(std::string& error)
+{
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = "No audio device (" + std::string(SDL_GetError()) + "): the intro runs silent.";
+        return false;
+    }
+    SDL_AudioSpec wanted{}, got{};
+    wanted.freq = OplSampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
+    if (!Device) {
+        error = "No audio device (" + std::string(SDL_GetError()) + "): the intro runs silent.";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_PauseAudioDevice(Device, 0);
+    return true;
+}
+
+// Keeps under about 60 ms queued: beyond that, the oldest sound is dropped rather
+// than let the music lag behind the picture.
+void AudioQueue(const int16_t* frames, int count)
+{
+    if (!Device)
+        return;
+    const uint32_t limit = OplSampleRate * 4 * 60 / 1000;
+    if (SDL_GetQueuedAudioSize(Device) > limit)
+        SDL_ClearQueuedAudio(Device);
+    SDL_QueueAudio(Device, frames, static_cast<uint32_t>(count) * 4);
+}
+
+void AudioClose()
+{
+    if (!Device)
+        return;
+    SDL_CloseAudioDevice(Device);
+    Device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
