@@ -1,6 +1,8 @@
 // The intro: every stage, strictly one after another.
 #include "intro/intro.h"
 #include "machine/machine.h"
+#include "music/music.h"
+#include "music/song.h"
 #include "runtime/console.h"
 #include "runtime/random.h"
 #include "runtime/shutdown.h"
@@ -30,6 +32,9 @@ void IntroMain()
 {
     ConsoleInit();
     Randomize();
+    MusicStart(SongModule);
+    // A Ctrl-Break ends the program from the console: the music stops then too.
+    SetShutdownHook(MusicStop);
     ReadDacToWork();
     FadePaletteOut(WorkPalette, 0, 255, 20);
     SetVideoMode(0x13);
@@ -41,5 +46,8 @@ void IntroMain()
         WriteChar(' ');
         DelayMs(40);
     }
+    MusicFade();
+    DelayMs(20);
+    MusicStop();
     EndProgram(0);
 }

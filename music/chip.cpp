@@ -9,6 +9,22 @@
 const uint8_t IndexSettleReads = 6;
 const uint8_t DataSettleReads = 35;
 
+// Register groups the silence treats on their own: one register per operator
+// at base + 00h to base + 15h, one per channel at B0h to B8h.
+const uint8_t LevelRegisters = 0x40;
+const uint8_t SustainReleaseRegisters = 0x80;
+const uint8_t KeyBlockRegisters = 0xB0;
+const uint8_t QuietestLevel = 0x3F;
+const uint8_t FastestRelease = 0x0F;
+
+static uint8_t LastOperator(uint8_t base) { return base + 0x15; }
+
+static bool IsLevelOrRelease(uint8_t reg)
+{
+    return (reg >= LevelRegisters && reg <= LastOperator(LevelRegisters)) ||
+           (reg >= SustainReleaseRegisters && reg <= LastOperator(SustainReleaseRegisters));
+}
+
 static void SettleChip(uint8_t reads)
 {
     for (uint8_t i = 0; i < reads; i++)
@@ -23,8 +39,21 @@ void WriteChip(uint8_t reg, uint8_t value)
     SettleChip(DataSettleReads);
 }
 
+// SilenceChip - the obvious way, every register from 20h to DFh := 0 in order,
+// would set each operator to full level while its note still sounds (a burst of
+// noise) and leave the release rate at 0, so that a released note never fades and
+// the output sticks at a constant offset. So the operators are turned down first,
+// given the fastest release and keyed off; then every other register from 20h to
+// DFh is cleared, which stops every channel's frequency.
 void SilenceChip()
 {
-    for (uint8_t reg = 0x20; reg <= 0xDF; reg++)
+    for (uint8_t reg = LevelRegisters; reg <= LastOperator(LevelRegisters); reg++)
+        WriteChip(reg, QuietestLevel);
+    for (uint8_t reg = SustainReleaseRegisters; reg <= LastOperator(SustainReleaseRegisters); reg++)
+        WriteChip(reg, FastestRelease);
+    for (uint8_t reg = KeyBlockRegisters; reg <= KeyBlockRegisters + 8; reg++)
         WriteChip(reg, 0);
+    for (uint8_t reg = 0x20; reg <= 0xDF; reg++)
+        if (!IsLevelOrRelease(reg) && !(reg >= KeyBlockRegisters && reg <= KeyBlockRegisters + 8))
+            WriteChip(reg, 0);
 }

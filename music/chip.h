@@ -7,5 +7,6 @@ const uint16_t OplDataPort = 0x389;
 
 // Writes one chip register, each port write followed by the chip's settling time.
 void WriteChip(uint8_t reg, uint8_t value);
-// Writes 0 to every register from 20h to DFh: all nine channels keyed off.
+// Silences the chip: all nine channels keyed off and every operator at its
+// quietest with the fastest release; the other registers from 20h to DFh are 0.
 void SilenceChip();
