@@ -1,5 +1,6 @@
 // The intro: every stage, strictly one after another.
 #include "intro/intro.h"
+#include "credits/credits.h"
 #include "machine/machine.h"
 #include "music/music.h"
 #include "music/song.h"
@@ -46,6 +47,7 @@ void IntroMain()
         WriteChar(' ');
         DelayMs(40);
     }
+    TypeCredits();
     MusicFade();
     DelayMs(20);
     MusicStop();
