@@ -158,8 +158,6 @@ void BiosWait(uint32_t microseconds)
 
 void VpcSetInteractive(bool interactive) { Interactive = interactive; }
 
-bool VpcTimedPending();
-
 bool BiosKeyAvailable() { return KeyboardHasKey(); }
 
 // Waits as INT 16h does: in a window for a person, headless for the key script.
@@ -169,7 +167,7 @@ uint16_t BiosReadKey()
         if (Interactive)
             VpcAdvanceTo(FrameStart(FrameAt(VpcNow()) + 1));
         else if (VpcKeyPending())
-            VpcAdvanceTo(VpcNow() + NsPerMs);
+            VpcAdvanceTo(VpcNextTimed());
         else
             throw HostStop{3, "The intro waits for a key, but the key script has no key left: add a later --key."};
     }

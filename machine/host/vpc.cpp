@@ -111,7 +111,7 @@ void VpcAdvanceTo(Nanoseconds target)
     }
 }
 
-bool VpcTimedPending() { return !Timed.empty(); }
+Nanoseconds VpcNextTimed() { return Timed.empty() ? INT64_MAX : Timed.front().time; }
 
 void VpcReset(const VpcConfig& config)
 {

@@ -30,6 +30,8 @@ Nanoseconds VpcNow();
 void VpcAdvanceTo(Nanoseconds time);
 // Runs `callback` when the clock reaches `time` (with the clock at that time).
 void VpcAt(Nanoseconds time, std::function<void()> callback);
+// When the next timed callback is due (a key stroke, a shot); INT64_MAX if none.
+Nanoseconds VpcNextTimed();
 // Runs `observer` at the start of every vertical retrace, after the frame is complete.
 void VpcOnRetrace(std::function<void(int64_t frame)> observer);
 // Runs `observer` at every BIOS timer tick, before the 1Ch handler.

@@ -1,0 +1,53 @@
+// Test support: a fresh virtual PC with the trace captured, and helpers to run
+// shared code on it until the program ends.
+#pragma once
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "machine/host/trace.h"
+#include "machine/host/vpc.h"
+
+class MachineTest : public ::testing::Test {
+protected:
+    void SetUp() override { StartMachine(VpcConfig{}); }
+    void TearDown() override
+    {
+        TraceCapture(false);
+        TraceClear();
+    }
+    void StartMachine(const VpcConfig& config)
+    {
+        VpcReset(config);
+        TraceClear();
+        TraceCapture(true);
+    }
+};
+
+// Runs `body` until it ends the program; the exit code, or -1 if it returned.
+template <typename Body>
+int RunToExit(Body body)
+{
+    try {
+        body();
+    } catch (const ProgramEnded& end) {
+        return end.code;
+    }
+    return -1;
+}
+
+// The captured events of one kind.
+inline std::vector<TraceEvent> EventsOf(TraceKind kind)
+{
+    std::vector<TraceEvent> found;
+    for (const TraceEvent& event : TraceEvents())
+        if (event.kind == kind)
+            found.push_back(event);
+    return found;
+}
+
+// Runs a program with arguments; its exit code.
+int RunProgram(const std::string& command);
+// The whole content of a file.
+std::string ReadFile(const std::string& path);
+// A fresh scratch folder for one test.
+std::string ScratchDir(const std::string& name);
