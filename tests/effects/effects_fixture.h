@@ -1,0 +1,54 @@
+// Shared set-up for the graphics-stage tests: the virtual PC in mode 13h with the
+// wave tables built, the logo palette in the DAC and the logo drawn, as the intro
+// has it just before the effect starts.
+#pragma once
+#include <string.h>
+#include <vector>
+#include "effects/logo.h"
+#include "effects/wave.h"
+#include "machine/host/vpc.h"
+#include "video/vga.h"
+
+inline uint8_t* FrameBufferMemory()
+{
+    return VpcMemory() + Linear(FrameBufferSegment, 0);
+}
+
+inline uint8_t ScreenPixel(uint16_t x, uint16_t y)
+{
+    return FrameBufferMemory()[y * 320u + x];
+}
+
+// Puts back the shipped palette: the colour pulse of an earlier test may have
+// left entry 201 faded.
+inline void RestoreLogoPalette()
+{
+    memcpy(LogoPalette, LogoPaletteRef, PaletteBytes);
+}
+
+inline void StartGraphicsStage()
+{
+    VpcReset(VpcConfig{});
+    SetVideoMode(0x13);
+    FetchRomFont();
+    BuildSineTables();
+    RestoreLogoPalette();
+    ShowLogoPalette();
+    DrawLogo(60, 40);
+}
+
+// The logo's pixel at screen (x, y) as DrawLogo(60, 40) puts it there.
+inline uint8_t LogoPixelAt(uint16_t x, uint16_t y)
+{
+    return LogoImage[(y - 40) * LogoStride + (x - 61)];
+}
+
+inline bool InLogoRectangle(uint16_t x, uint16_t y)
+{
+    return x >= 61 && x <= 242 && y >= 40 && y <= 124;
+}
+
+inline bool IsRibbonColor(uint8_t colour)
+{
+    return colour >= 108 && colour <= 153 && (colour - 108) % 5 == 0;
+}
