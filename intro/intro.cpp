@@ -1,6 +1,9 @@
 // The intro: every stage, strictly one after another.
 #include "intro/intro.h"
 #include "credits/credits.h"
+#include "effects/effect.h"
+#include "effects/logo.h"
+#include "effects/wave.h"
 #include "machine/machine.h"
 #include "music/music.h"
 #include "music/song.h"
@@ -19,16 +22,6 @@ static void ReadDacToWork()
                     WorkPalette[3 * index + 2]);
 }
 
-// Until a key changes the keyboard controller's port, checked once per retrace;
-// nothing is taken from the keyboard buffer.
-static void WaitForKeyboardPort()
-{
-    uint8_t start = PortIn(0x60);
-    do
-        WaitVerticalRetrace();
-    while (PortIn(0x60) == start);
-}
-
 void IntroMain()
 {
     ConsoleInit();
@@ -39,7 +32,12 @@ void IntroMain()
     ReadDacToWork();
     FadePaletteOut(WorkPalette, 0, 255, 20);
     SetVideoMode(0x13);
-    WaitForKeyboardPort();
+    FetchRomFont();
+    BuildSineTables();
+    ShowLogoPalette();
+    DrawLogo(60, 40);
+    RunEffect(4, 2, 2, 4);
+    LogoPaletteToWork();
     FadePaletteOut(WorkPalette, 0, 255, 50);
     SetVideoMode(0x03);
     ReadKey();
