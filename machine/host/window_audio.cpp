@@ -1,12 +1,45 @@
 // The sound device: the OPL2's output queued as it is rendered in virtual time,
 // which the window keeps on the wall clock.
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include "machine/host/opl2.h"
 #include "machine/host/window.h"
 
 static SDL_AudioDeviceID Device;
+static bool OpenDevice(std::string& error);
+
+// ALSA prints its own diagnostics while SDL looks for a device; the user gets our
+// one line instead.
+static int QuietStderr()
+{
+    fflush(stderr);
+    int saved = dup(2);
+    int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+        dup2(null, 2);
+        close(null);
+    }
+    return saved;
+}
+
+static void RestoreStderr(int saved)
+{
+    if (saved >= 0) {
+        dup2(saved, 2);
+        close(saved);
+    }
+}
 
 bool AudioOpen(std::string& error)
+{
+    int saved = QuietStderr();
+    bool opened = OpenDevice(error);
+    RestoreStderr(saved);
+    return opened;
+}
+
+static bool OpenDevice(std::string& error)
 {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = "No audio device (" + std::string(SDL_GetError()) + "): the intro runs silent.";

@@ -19,9 +19,12 @@ bool WindowOpen(std::string& error)
         error = "No display to open a window on (" + std::string(SDL_GetError()) + "); run with --headless instead.";
         return false;
     }
-    // Twice 640x480 where the desktop has room, else 640x480.
+    // The largest whole multiple of 640x480 that leaves a margin on the desktop.
     SDL_DisplayMode desktop;
-    int scale = SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.h >= 1080 ? 2 : 1;
+    int scale = 1;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0)
+        while (640 * (scale + 1) <= desktop.w * 9 / 10 && 480 * (scale + 1) <= desktop.h * 9 / 10)
+            scale++;
     Window = SDL_CreateWindow("pEACH mINT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
                               480 * scale, SDL_WINDOW_RESIZABLE);
     if (Window)
