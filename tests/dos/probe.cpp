@@ -179,9 +179,25 @@ static void CheckFont()
     Record("8x8 font", line && clean && letterBits != 0, "glyph C4h or A not found from the base");
 }
 
+static void ReadDac(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue)
+{
+    PortOut(0x3C7, index);
+    red = PortIn(0x3C9);
+    green = PortIn(0x3C9);
+    blue = PortIn(0x3C9);
+}
+
 static void CheckVideo()
 {
+    // Darken colour 1, as a fade would, before the mode set that must reload it.
+    PortOut(0x3C8, 1);
+    PortOut(0x3C9, 0);
+    PortOut(0x3C9, 0);
+    PortOut(0x3C9, 0);
     BiosSetVideoMode(0x13);
+    uint8_t red, green, blue;
+    ReadDac(1, red, green, blue);
+    Record("mode set colours", red == 0 && green == 0 && blue == 42, "mode 13h did not load colour 1 (0, 0, 42)");
     bool graphics = BiosVideoMode() == 0x13;
     FarWrite(0xA000, 63999, 0x5A);
     bool memory = FarRead(0xA000, 63999) == 0x5A && FarRead(0xA000, 0) == 0;
@@ -189,10 +205,7 @@ static void CheckVideo()
     PortOut(0x3C9, 1);
     PortOut(0x3C9, 32);
     PortOut(0x3C9, 63);
-    PortOut(0x3C7, 77);
-    uint8_t red = PortIn(0x3C9);
-    uint8_t green = PortIn(0x3C9);
-    uint8_t blue = PortIn(0x3C9);
+    ReadDac(77, red, green, blue);
     BiosSetVideoMode(0x03);
     Record("mode 13h", graphics && memory, "mode 13h not set or A000h not written");
     Record("dac ports", red == 1 && green == 32 && blue == 63, "DAC read-back differs");

@@ -1,5 +1,6 @@
-# Real-mode programs of the DOS tests, built beside INTRO.COM (included by
-# machine/dos/CMakeLists.txt, which defines link_dos_com).
+# The DOS tests: real-mode helper programs built beside INTRO.COM, and the DOSBox
+# tests that run them. Included by machine/dos/CMakeLists.txt, which defines
+# link_dos_com and builds INTRO.COM only where g++ has -m16.
 
 # SAVESCR.COM saves the text screen and cursor after a run.
 add_library(dos_savescreen OBJECT ${CMAKE_SOURCE_DIR}/tests/dos/savescreen.S)
@@ -18,3 +19,16 @@ link_dos_com(PROBE ${CMAKE_BINARY_DIR}/tests/dos/PROBE.COM
 add_custom_target(dos_test_programs ALL
   DEPENDS ${CMAKE_BINARY_DIR}/tests/dos/SAVESCR.COM ${CMAKE_BINARY_DIR}/tests/dos/PROBE.COM)
 add_dependencies(dos_test_programs dos_savescreen dos_probe dosmachine)
+
+# The DOSBox tests, in their own binary: each run takes several seconds of real time.
+add_executable(dos_tests
+  ${CMAKE_SOURCE_DIR}/tests/dos/dosbox_harness.cpp ${CMAKE_SOURCE_DIR}/tests/dos/dos_tests.cpp)
+target_include_directories(dos_tests PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_options(dos_tests PRIVATE -O2)
+target_link_libraries(dos_tests PRIVATE PNG::PNG GTest::gtest GTest::gtest_main)
+target_compile_definitions(dos_tests PRIVATE
+  INTRO_BINARY="$<TARGET_FILE:intro>" BUILD_DIR="${CMAKE_BINARY_DIR}")
+add_dependencies(dos_tests intro intro_com dos_test_programs)
+include(GoogleTest)
+# One at a time: DOSBox runs in real time, and a busy machine slows its emulated clock.
+gtest_discover_tests(dos_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS dos RUN_SERIAL TRUE TIMEOUT 240)

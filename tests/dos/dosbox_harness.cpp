@@ -1,0 +1,394 @@
+// The DOSBox harness: one Xvfb and one DOSBox per run, both ended by their own
+// process ids when the run is over.
+#include "tests/dos/dosbox_harness.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+DosStep WaitStep(int milliseconds) { return {DosStep::Kind::Wait, milliseconds, ""}; }
+DosStep KeyStep(const std::string& key) { return {DosStep::Kind::Key, 0, key}; }
+DosStep ScreenshotStep() { return {DosStep::Kind::Screenshot, 0, ""}; }
+DosStep AwaitGraphicsStep(int milliseconds) { return {DosStep::Kind::AwaitGraphics, milliseconds, ""}; }
+DosStep ToggleSoundStep() { return {DosStep::Kind::ToggleSound, 0, ""}; }
+
+static void Sleep(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+static bool OnPath(const char* program)
+{
+    std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+    return system(command.c_str()) == 0;
+}
+
+std::string MissingDosTools()
+{
+    std::string missing;
+    for (const char* tool : {"dosbox", "Xvfb", "xdotool"}) {
+        if (!OnPath(tool))
+            missing += std::string(missing.empty() ? "" : ", ") + tool;
+    }
+    return missing;
+}
+
+// Starts `argv` with its output in `logPath` and the given extra environment.
+static pid_t Spawn(const std::vector<std::string>& argv, const std::string& logPath,
+                   const std::vector<std::string>& environment, int keepFd = -1)
+{
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (log >= 0) {
+        dup2(log, 1);
+        dup2(log, 2);
+    }
+    int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    for (const std::string& variable : environment)
+        putenv(const_cast<char*>(variable.c_str()));
+    for (int fd = 3; fd < 1024; ++fd) {
+        if (fd != keepFd)
+            close(fd);
+    }
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+static void Stop(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 50; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        Sleep(100);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// Starts Xvfb on a free display, which it picks itself and reports on a pipe.
+// -noreset: without it, the server resets when DOSBox disconnects.
+static pid_t StartDisplay(const std::string& folder, std::string& display)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    pid_t pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
+                       "-screen", "0", "800x600x24"},
+                      folder + "/xvfb.log", {}, fds[1]);
+    close(fds[1]);
+    std::string number;
+    pollfd ready = {fds[0], POLLIN, 0};
+    while (poll(&ready, 1, 10000) > 0) {
+        char c;
+        if (read(fds[0], &c, 1) != 1 || c == '\n')
+            break;
+        number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) {
+        Stop(pid);
+        return -1;
+    }
+    display = ":" + number;
+    return pid;
+}
+
+// Runs xdotool with its arguments on `display`; its first line of output.
+static std::string XdoTool(const std::string& display, const std::string& arguments)
+{
+    std::string command = "DISPLAY=" + display + " xdotool " + arguments + " 2>/dev/null";
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char line[256];
+        if (fgets(line, sizeof line, pipe))
+            output = line;
+        pclose(pipe);
+    }
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r'))
+        output.pop_back();
+    return output;
+}
+
+static std::vector<std::string> FilesEndingIn(const std::string& folder, const std::string& suffix)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string path = entry.path().string();
+        if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+            files.push_back(path);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+static bool Exited(pid_t pid)
+{
+    return waitpid(pid, nullptr, WNOHANG) == pid;
+}
+
+static void WriteDosText(const std::string& path, const std::vector<std::string>& lines)
+{
+    std::ofstream out(path, std::ios::binary);
+    for (const std::string& line : lines)
+        out << line << "\r\n";
+}
+
+// The batch: the commands, then the exit code of the last one through an
+// errorlevel ladder (ascending, so the last true line sets the exact code; a
+// redirection on a false `if` still creates its file in DOSBox, so the ladder
+// redirects nothing), then the text screen, then the code into RC.TXT.
+static void WriteBatch(const std::string& path, const std::vector<std::string>& commands)
+{
+    std::vector<std::string> lines = {"@echo off"};
+    lines.insert(lines.end(), commands.begin(), commands.end());
+    for (int code = 0; code <= 255; ++code)
+        lines.push_back("if errorlevel " + std::to_string(code) + " set RC=" + std::to_string(code));
+    lines.push_back("SAVESCR.COM");
+    lines.push_back("echo RC %RC% >RC.TXT");
+    lines.push_back("exit");
+    WriteDosText(path, lines);
+}
+
+static void WriteConfig(const std::string& folder, int cycles)
+{
+    std::ofstream out(folder + "/dosbox.conf");
+    out << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
+        << "[dosbox]\nmachine=svga_s3\nmemsize=16\ncaptures=" << folder << "/captures\n"
+        << "[render]\nframeskip=0\naspect=false\nscaler=none\n"
+        << "[cpu]\ncore=normal\ncputype=386\ncycles=fixed " << cycles << "\n"
+        << "[mixer]\nnosound=false\nrate=44100\n"
+        << "[sblaster]\nsbtype=sb16\noplmode=auto\n"
+        << "[autoexec]\nmount c \"" << folder << "/c\"\nc:\nRUN.BAT\n";
+}
+
+static bool AwaitNewCapture(const std::string& captures, size_t before, int milliseconds)
+{
+    for (int waited = 0; waited < milliseconds; waited += 100) {
+        if (FilesEndingIn(captures, ".png").size() > before)
+            return true;
+        Sleep(100);
+    }
+    return false;
+}
+
+// Runs one step; returns a failure, or "" when it went as planned.
+static std::string RunStep(const DosStep& step, const std::string& display, const std::string& window,
+                           const std::string& captures)
+{
+    switch (step.kind) {
+    case DosStep::Kind::Wait:
+        Sleep(step.milliseconds);
+        return "";
+    case DosStep::Kind::Key:
+        XdoTool(display, "key " + step.key);
+        return "";
+    case DosStep::Kind::ToggleSound:
+        XdoTool(display, "key ctrl+F6");
+        return "";
+    case DosStep::Kind::Screenshot: {
+        size_t before = FilesEndingIn(captures, ".png").size();
+        XdoTool(display, "key ctrl+F5");
+        return AwaitNewCapture(captures, before, 5000) ? "" : "a Ctrl+F5 screenshot did not appear";
+    }
+    case DosStep::Kind::AwaitGraphics: {
+        // DOSBox sizes its window to the mode (no scaler): 320x200 is mode 13h.
+        // Watching the window rather than taking screenshots keeps keys away from
+        // the guest, where even the Ctrl of Ctrl+F5 would end the graphics stage.
+        auto deadline = Clock::now() + std::chrono::milliseconds(step.milliseconds);
+        while (Clock::now() < deadline) {
+            if (XdoTool(display, "getwindowgeometry --shell " + window + " | tr '\\n' ' '")
+                    .find("WIDTH=320 HEIGHT=200") != std::string::npos)
+                return "";
+            Sleep(100);
+        }
+        return "no 320x200 screen appeared within " + std::to_string(step.milliseconds) + " ms";
+    }
+    }
+    return "";
+}
+
+static void ReadResults(DosRun& run)
+{
+    std::ifstream rc(run.folder + "/c/RC.TXT");
+    std::string word;
+    if (rc >> word >> run.exitCode && word != "RC")
+        run.exitCode = -1;
+    std::ifstream screen(run.folder + "/c/SCREEN.BIN", std::ios::binary);
+    std::vector<unsigned char> bytes(4002);
+    if (screen.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) {
+        run.cells.resize(2000);
+        for (int i = 0; i < 2000; ++i)
+            run.cells[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        run.cursorColumn = bytes[4000] + 1;
+        run.cursorRow = bytes[4001] + 1;
+    }
+    run.screenshots = FilesEndingIn(run.folder + "/captures", ".png");
+    run.sounds = FilesEndingIn(run.folder + "/captures", ".wav");
+}
+
+DosRun RunInDosBox(const DosRunSetup& setup)
+{
+    DosRun run;
+    run.folder = std::string(BUILD_DIR) + "/tests/dos/runs/" + setup.name;
+    fs::remove_all(run.folder);
+    fs::create_directories(run.folder + "/c");
+    fs::create_directories(run.folder + "/captures");
+    for (const std::string& file : setup.files)
+        fs::copy_file(file, run.folder + "/c/" + fs::path(file).filename().string());
+    fs::copy_file(std::string(BUILD_DIR) + "/tests/dos/SAVESCR.COM", run.folder + "/c/SAVESCR.COM");
+    WriteBatch(run.folder + "/c/RUN.BAT", setup.commands);
+    WriteConfig(run.folder, setup.cycles);
+
+    std::string display;
+    pid_t xvfb = StartDisplay(run.folder, display);
+    if (xvfb < 0) {
+        run.failure = "Xvfb did not start (see xvfb.log)";
+        return run;
+    }
+    auto deadline = Clock::now() + std::chrono::seconds(setup.timeoutSeconds);
+    pid_t dosbox = Spawn({"dosbox", "-conf", run.folder + "/dosbox.conf"}, run.folder + "/dosbox.log",
+                         {"DISPLAY=" + display, "HOME=" + run.folder, "SDL_AUDIODRIVER=dummy"});
+    bool ended = false;
+    std::string window;
+    while (window.empty() && Clock::now() < deadline && !(ended = Exited(dosbox))) {
+        window = XdoTool(display, "search --class dosbox");
+        Sleep(window.empty() ? 100 : 300);
+    }
+    if (window.empty() && !ended)
+        run.failure = "the DOSBox window did not appear";
+    if (!window.empty()) {
+        // No window manager runs on the display: focus the window by hand.
+        XdoTool(display, "windowfocus " + window);
+        for (const DosStep& step : setup.steps) {
+            if (!run.failure.empty() || (ended = Exited(dosbox)))
+                break;
+            run.failure = RunStep(step, display, window, run.folder + "/captures");
+        }
+    }
+    while (!ended && Clock::now() < deadline)
+        ended = Exited(dosbox) || (Sleep(100), false);
+    if (!ended) {
+        run.hung = true;
+        run.failure = "hang: the run did not end within " + std::to_string(setup.timeoutSeconds) + " s" +
+                      (run.failure.empty() ? "" : "; before that, " + run.failure);
+        XdoTool(display, "key ctrl+F5");
+        Sleep(1000);
+        Stop(dosbox);
+    }
+    Stop(xvfb);
+    ReadResults(run);
+    if (run.failure.empty() && run.exitCode < 0)
+        run.failure = "the batch ended without an exit code in RC.TXT";
+    return run;
+}
+
+std::string ScreenText(const std::vector<uint16_t>& cells)
+{
+    std::string text;
+    for (size_t row = 0; row * 80 < cells.size(); ++row) {
+        std::string line;
+        for (size_t column = 0; column < 80; ++column)
+            line += static_cast<char>(cells[row * 80 + column] & 0xFF);
+        line.erase(line.find_last_not_of(" \0", std::string::npos, 2) + 1);
+        text += line + "\n";
+    }
+    return text;
+}
+
+std::string DosRun::Describe() const
+{
+    std::ostringstream out;
+    out << "run folder " << folder << "\n";
+    if (!failure.empty())
+        out << failure << "\n";
+    out << "exit code " << exitCode << ", " << screenshots.size() << " screenshots\n";
+    if (!cells.empty())
+        out << "text screen:\n" << ScreenText(cells) << "cursor " << cursorColumn << " " << cursorRow << "\n";
+    std::ifstream log(folder + "/dosbox.log");
+    std::string line, tail;
+    while (std::getline(log, line))
+        tail = (tail.size() > 2000 ? tail.substr(tail.size() - 2000) : tail) + line + "\n";
+    out << "DOSBox log (end):\n" << tail;
+    return out.str();
+}
+
+bool ReadIndexedPng(const std::string& path, IndexedImage& image)
+{
+    png_image png = {};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        return false;
+    if (!(png.format & PNG_FORMAT_FLAG_COLORMAP)) {
+        png_image_free(&png);
+        return false;
+    }
+    png.format = PNG_FORMAT_RGB_COLORMAP;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.pixels.assign(PNG_IMAGE_SIZE(png), 0);
+    image.palette.assign(PNG_IMAGE_COLORMAP_SIZE(png), 0);
+    return png_image_finish_read(&png, nullptr, image.pixels.data(), 0, image.palette.data()) != 0;
+}
+
+int WavPeak(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Walk the RIFF chunks to "data"; the samples are little-endian 16-bit.
+    size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        uint32_t size = static_cast<uint8_t>(bytes[at + 4]) | static_cast<uint8_t>(bytes[at + 5]) << 8 |
+                        static_cast<uint8_t>(bytes[at + 6]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 7])) << 24;
+        if (std::string(&bytes[at], 4) == "data") {
+            int peak = 0;
+            for (size_t i = at + 8; i + 1 < bytes.size() && i < at + 8 + size; i += 2) {
+                int sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+                peak = std::max(peak, std::abs(sample));
+            }
+            return peak;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return -1;
+}
+
+bool ReadTextDump(const std::string& path, std::vector<uint16_t>& cells, int& column, int& row)
+{
+    std::ifstream in(path);
+    cells.assign(2000, 0);
+    for (uint16_t& cell : cells) {
+        std::string word;
+        if (!(in >> word) || word.size() != 4)
+            return false;
+        unsigned value = std::stoul(word, nullptr, 16);
+        // The dump gives the character first, then the attribute.
+        cell = static_cast<uint16_t>((value >> 8) | (value & 0xFF) << 8);
+    }
+    std::string word;
+    return in >> word >> column >> row && word == "cursor";
+}

@@ -1,0 +1,68 @@
+// Runs DOS programs in DOSBox on a virtual X display: a batch file runs them,
+// keys go in through xdotool, and screenshots (Ctrl+F5), sound (Ctrl+F6), the
+// text screen and cursor after the run, and the last program's exit code come out.
+#pragma once
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+// One thing the harness does while DOSBox runs, in order.
+struct DosStep {
+    enum class Kind { Wait, Key, Screenshot, AwaitGraphics, ToggleSound };
+    Kind kind;
+    int milliseconds;  // Wait: how long; AwaitGraphics: how long at most
+    std::string key;   // Key: an xdotool key name, such as "space" or "ctrl"
+};
+DosStep WaitStep(int milliseconds);
+DosStep KeyStep(const std::string& key);
+// Ctrl+F5. Its Ctrl reaches the guest too, as a key that buffers no keystroke.
+DosStep ScreenshotStep();
+// Waits, keys untouched, until DOSBox shows a 320x200 screen (mode 13h); fails
+// the run if none comes in time.
+DosStep AwaitGraphicsStep(int milliseconds);
+// Ctrl+F6: starts or stops recording the sound.
+DosStep ToggleSoundStep();
+
+struct DosRunSetup {
+    std::string name;                   // the run's folder under the build tree
+    std::vector<std::string> files;     // copied into drive C:
+    std::vector<std::string> commands;  // batch lines; the last one's exit code is kept
+    std::vector<DosStep> steps;
+    int timeoutSeconds = 90;            // from DOSBox's start to the end of the batch
+    int cycles = 20000;                 // emulated instructions per millisecond
+};
+
+struct DosRun {
+    std::string folder;
+    std::string failure;                // empty when the batch ran to its end
+    bool hung = false;                  // the batch did not end in time
+    int exitCode = -1;
+    std::vector<uint16_t> cells;        // 80x25: character low, attribute high
+    int cursorColumn = 0;               // 1-based, as the host's text dump counts
+    int cursorRow = 0;
+    std::vector<std::string> screenshots;  // PNG files, in the order taken
+    std::vector<std::string> sounds;       // WAV files
+    // The failure, the text screen and the end of DOSBox's log, for a test message.
+    std::string Describe() const;
+};
+
+// Empty when dosbox, Xvfb and xdotool are all there; else what is missing.
+std::string MissingDosTools();
+DosRun RunInDosBox(const DosRunSetup& setup);
+
+// An indexed PNG as DOSBox and the host build save them.
+struct IndexedImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;   // one palette index per pixel
+    std::vector<uint8_t> palette;  // red, green, blue (8-bit) per entry
+};
+bool ReadIndexedPng(const std::string& path, IndexedImage& image);
+
+// The largest absolute sample of a 16-bit PCM WAV file, or -1 if unreadable.
+int WavPeak(const std::string& path);
+
+// The text screen as the host's --text-dump writes it; false if unreadable.
+bool ReadTextDump(const std::string& path, std::vector<uint16_t>& cells, int& column, int& row);
+// The 25 rows of characters, trailing blanks dropped, for messages.
+std::string ScreenText(const std::vector<uint16_t>& cells);
