@@ -1,0 +1,56 @@
+// How long one frame of the graphics stage takes on the virtual PC: the 1,520
+// ribbon plots, the 24 cell erases and 23 glyphs of the scroller and the colour
+// pulse, in the order the effect loop runs them, without the retrace wait.
+#include <benchmark/benchmark.h>
+#include <string.h>
+#include "effects/effect.h"
+#include "effects/logo.h"
+#include "effects/scroller.h"
+#include "effects/wave.h"
+#include "machine/host/vpc.h"
+#include "video/vga.h"
+
+static void StartGraphicsStage()
+{
+    VpcReset(VpcConfig{});
+    SetVideoMode(0x13);
+    FetchRomFont();
+    BuildSineTables();
+    memcpy(LogoPalette, LogoPaletteRef, PaletteBytes);
+    ShowLogoPalette();
+    DrawLogo(60, 40);
+}
+
+static void EffectFrame(benchmark::State& state)
+{
+    StartGraphicsStage();
+    const RibbonStrides strides{4, 2, 2, 4};
+    RibbonPhases phases = StartPhases();
+    ResetScroller();
+    for (auto _ : state) {
+        ++FrameCount;
+        DrawRibbons(strides, phases);
+        AdvancePhases(phases);
+        UpdateScroller();
+        UpdateColorPulse();
+    }
+    benchmark::DoNotOptimize(VpcFrameBuffer()[0]);
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(EffectFrame)->Unit(benchmark::kNanosecond);
+
+// The ribbons alone, the bulk of the frame: ten passes of 76 erases and 76 draws.
+static void RibbonPasses(benchmark::State& state)
+{
+    StartGraphicsStage();
+    const RibbonStrides strides{4, 2, 2, 4};
+    RibbonPhases phases = StartPhases();
+    for (auto _ : state) {
+        DrawRibbons(strides, phases);
+        AdvancePhases(phases);
+    }
+    benchmark::DoNotOptimize(VpcFrameBuffer()[0]);
+}
+BENCHMARK(RibbonPasses)->Unit(benchmark::kNanosecond);
+
+BENCHMARK_MAIN();
