@@ -170,3 +170,28 @@ TEST(DosIntro, RunsThroughAsTheHostBuildDoes)
     EXPECT_EQ(run.cursorColumn, host.column);
     EXPECT_EQ(run.cursorRow, host.row);
 }
+
+// Ctrl-Break during the graphics stage: the console acts on it at its key read in
+// text mode, writes "^C", ends with 255 and leaves the break and user-tick vectors
+// as it found them. DOSBox's keyboard cannot send the Break key (its Pause key
+// sends E1 1D 45, never E0 46, and its BIOS ignores Ctrl+Scroll Lock), so
+// BREAKIN.COM raises INT 1Bh inside the intro as the BIOS would; the Ctrl pressed
+// after it ends the graphics stage without buffering a keystroke.
+TEST(DosIntro, CtrlBreakEndsWithCode255AndVectorsRestored)
+{
+    SKIP_WITHOUT_DOS_TOOLS();
+    DosRunSetup setup;
+    setup.name = "break";
+    setup.files = {IntroCom, BreakInCom};
+    setup.commands = {"BREAKIN.COM"};
+    setup.steps = {AwaitGraphicsStep(20000), WaitStep(3000), KeyStep("ctrl")};
+    DosRun run = RunInDosBox(setup);
+    ASSERT_EQ(run.failure, "") << run.Describe();
+    EXPECT_EQ(run.exitCode, 255) << "254: a vector was left changed; 253: INTRO.COM did not start\n"
+                                 << run.Describe();
+    ASSERT_EQ(run.cells.size(), 2000u);
+    EXPECT_EQ(run.cells[0] & 0xFF, '^') << run.Describe();
+    EXPECT_EQ(run.cells[1] & 0xFF, 'C') << run.Describe();
+    EXPECT_EQ(run.cursorColumn, 1);
+    EXPECT_EQ(run.cursorRow, 2);
+}

@@ -10,15 +10,24 @@ link_dos_com(SAVESCR ${CMAKE_BINARY_DIR}/tests/dos/SAVESCR.COM $<TARGET_OBJECTS:
 # PROBE.COM checks the machine boundary's real-mode side from inside DOS.
 add_library(dos_probe OBJECT
   ${CMAKE_SOURCE_DIR}/tests/dos/probe.cpp ${CMAKE_SOURCE_DIR}/tests/dos/probe_registers.S)
-target_include_directories(dos_probe PRIVATE ${CMAKE_SOURCE_DIR})
-target_compile_definitions(dos_probe PRIVATE INTRO_DOS)
-target_compile_options(dos_probe PRIVATE ${DOS_COMPILE_OPTIONS})
+
+# BREAKIN.COM runs INTRO.COM and delivers a Ctrl-Break into it.
+add_library(dos_breakin OBJECT
+  ${CMAKE_SOURCE_DIR}/tests/dos/breakin.cpp ${CMAKE_SOURCE_DIR}/tests/dos/breakin_exec.S)
+
+foreach(target dos_probe dos_breakin)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(${target} PRIVATE INTRO_DOS)
+  target_compile_options(${target} PRIVATE ${DOS_COMPILE_OPTIONS})
+endforeach()
 link_dos_com(PROBE ${CMAKE_BINARY_DIR}/tests/dos/PROBE.COM
   $<TARGET_OBJECTS:dosmachine> $<TARGET_OBJECTS:dos_probe>)
+link_dos_com(BREAKIN ${CMAKE_BINARY_DIR}/tests/dos/BREAKIN.COM
+  $<TARGET_OBJECTS:dosmachine> $<TARGET_OBJECTS:dos_breakin>)
 
-add_custom_target(dos_test_programs ALL
-  DEPENDS ${CMAKE_BINARY_DIR}/tests/dos/SAVESCR.COM ${CMAKE_BINARY_DIR}/tests/dos/PROBE.COM)
-add_dependencies(dos_test_programs dos_savescreen dos_probe dosmachine)
+add_custom_target(dos_test_programs ALL DEPENDS ${CMAKE_BINARY_DIR}/tests/dos/SAVESCR.COM
+  ${CMAKE_BINARY_DIR}/tests/dos/PROBE.COM ${CMAKE_BINARY_DIR}/tests/dos/BREAKIN.COM)
+add_dependencies(dos_test_programs dos_savescreen dos_probe dos_breakin dosmachine)
 
 # The DOSBox tests, in their own binary: each run takes several seconds of real time.
 add_executable(dos_tests
