@@ -69,6 +69,27 @@ TEST(DosBoundary, ProbePassesEveryCheckInDosBox)
     EXPECT_EQ(run.exitCode, 0) << "failed checks are marked FAIL\n" << run.Describe();
 }
 
+// A run that does not end in time is stopped and reported as a hang, with a
+// screenshot of where it stood: here the graphics stage, which no key ends.
+TEST(DosHarness, ReportsARunThatDoesNotEndAsAHang)
+{
+    SKIP_WITHOUT_DOS_TOOLS();
+    DosRunSetup setup;
+    setup.name = "hang";
+    setup.files = {IntroCom};
+    setup.commands = {"INTRO.COM"};
+    setup.steps = {AwaitGraphicsStep(20000)};
+    setup.timeoutSeconds = 8;
+    DosRun run = RunInDosBox(setup);
+    EXPECT_TRUE(run.hung);
+    EXPECT_EQ(run.failure.rfind("hang", 0), 0u) << run.failure;
+    EXPECT_EQ(run.exitCode, -1);
+    ASSERT_EQ(run.screenshots.size(), 1u);
+    IndexedImage frame;
+    ASSERT_TRUE(ReadIndexedPng(run.screenshots[0], frame));
+    EXPECT_EQ(frame.width, 320);
+}
+
 // The host build's view of the same run: its text screen at the end, a frame of
 // the graphics stage and the loudest sample of its sound.
 struct HostRun {

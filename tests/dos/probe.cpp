@@ -24,6 +24,7 @@ struct HandlerView {
     uint16_t ds, es, ss, cs;
     uint32_t esp;
     uint32_t flags;
+    uint8_t biosByte;
 };
 static volatile HandlerView BreakView;
 static volatile HandlerView TickView;
@@ -61,9 +62,11 @@ static void Observe(volatile HandlerView& view)
     view.calls = static_cast<uint16_t>(view.calls + 1);
 }
 
+// Reads far memory as the intro's handlers may, so FS changes inside the handler.
 static void OnBreak()
 {
     Observe(BreakView);
+    BreakView.biosByte = FarRead(0x40, 0x10);
 }
 
 static void OnTick()
@@ -147,8 +150,7 @@ static void CheckTickAndWait()
     uint32_t mainEsp;
     asm volatile("movl %%esp, %0" : "=r"(mainEsp));
     uint32_t start = BiosTickCount();
-    // Two waits in a row: a wait that left AX holding its result once turned the
-    // second call into another INT 15h function, which returned at once.
+    // Two waits in a row, as the fades make them.
     BiosWait(500000);
     BiosWait(500000);
     uint32_t ticks = BiosTickCount() - start;
