@@ -24,7 +24,7 @@ const CreditsEntry CreditsText[CreditsLength] = {
     {DoubleLine, 15}, {SingleLine, 15},
 };
 
-const uint8_t NoTypo = 255;        // TypoCountdown while nothing is pending
+const uint8_t NoTypo = 255; // TypoCountdown while nothing is pending
 // The first three passes of every cell; the fourth is the cell's own colour.
 const uint8_t RampColours[3] = {8, 7, 15};
 const uint16_t RampStepMs = 20;
@@ -42,7 +42,8 @@ static void MoveToColumn(uint8_t column)
     GotoXY(column, WhereY());
 }
 
-// Blank entries are not special: a typo there shows a grey letter until corrected.
+// At most one typo is pending at a time; its countdown counts the entries still to be
+// typed after it. Blanks are entries like any other, so a typo may land on one.
 void TypeCredits()
 {
     // TypeCell - one character lighting up dark grey, light grey, white, then its own
