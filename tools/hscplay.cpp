@@ -93,11 +93,13 @@ void SendAudio(const int16_t* frames, int count)
         AudioQueue(frames, count);
 }
 
-void ShowProgress(double seconds)
+void ShowProgress(const std::vector<uint8_t>& module, double seconds)
 {
     int whole = static_cast<int>(seconds);
-    fprintf(stderr, "\rposition %2u  row %2u  time %d:%02d.%d ", MusicOrderPosition(), MusicRow(), whole / 60,
-            whole % 60, static_cast<int>((seconds - whole) * 10));
+    uint8_t position = MusicOrderPosition();
+    fprintf(stderr, "\rposition %2u (pattern %2u)  row %2u  time %d:%02d.%d ", position,
+            module[OrderListOffset + position], MusicRow(), whole / 60, whole % 60,
+            static_cast<int>((seconds - whole) * 10));
     fflush(stderr);
 }
 
@@ -149,13 +151,13 @@ int main(int argc, char** argv)
             // Keep virtual time a little ahead of the wall clock: what is queued plays.
             auto due = started + std::chrono::nanoseconds(VpcNow() - 40 * NsPerMs);
             std::this_thread::sleep_until(due);
-            ShowProgress(VpcNow() / 1e9);
+            ShowProgress(module, VpcNow() / 1e9);
         }
     }
     if (end != INT64_MAX && VpcNow() < end)
         VpcAdvanceTo(end);
     MusicStop();
-    ShowProgress(VpcNow() / 1e9);
+    ShowProgress(module, VpcNow() / 1e9);
     fprintf(stderr, "\n");
     TraceToFile(nullptr);
     if (trace && fclose(trace) != 0)
