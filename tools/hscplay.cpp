@@ -111,6 +111,9 @@ int main(int argc, char** argv)
 {
     PlayOptions options = ParseArguments(argc, argv);
     std::vector<uint8_t> module = LoadModule(options.modulePath);
+    if (module.size() > MaxModuleSize)
+        Fail(options.modulePath + ": not played: it is longer than an HSC module can be (" +
+             std::to_string(MaxModuleSize) + " bytes).");
     std::string fault = CheckModule(module);
     if (!fault.empty())
         Fail(options.modulePath + ": not played: " + fault + ".");
