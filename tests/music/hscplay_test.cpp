@@ -30,9 +30,20 @@ RunResult RunHscPlay(const std::string& arguments)
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
+// A file of its own for each test, as tests may run side by side.
+std::string TemporaryPath(const std::string& extension)
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    return ScratchDir() + name + extension;
+}
+
 std::string WriteTemporary(const std::vector<uint8_t>& bytes)
 {
-    std::string path = testing::TempDir() + "hscplay_test.hsc";
+    std::string path = TemporaryPath(".hsc");
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return path;
 }
@@ -115,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(HscPlay, RefusesAFileThatIsNotThere)
 {
-    RunResult result = RunHscPlay(testing::TempDir() + "no-such-module.hsc --wav /dev/null");
+    RunResult result = RunHscPlay(ScratchDir() + "no-such-module.hsc --wav /dev/null");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.output.find("cannot open"), std::string::npos) << result.output;
 }
@@ -123,8 +134,8 @@ TEST(HscPlay, RefusesAFileThatIsNotThere)
 TEST(HscPlay, RendersTheBoundedLengthAndTheTrace)
 {
     std::string module = WriteTemporary(GoodModule());
-    std::string wav = testing::TempDir() + "hscplay_test.wav";
-    std::string trace = testing::TempDir() + "hscplay_test.trace";
+    std::string wav = TemporaryPath(".wav");
+    std::string trace = TemporaryPath(".trace");
     RunResult result = RunHscPlay(module + " --seconds 2 --wav " + wav + " --trace " + trace);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     std::ifstream wavFile(wav, std::ios::binary | std::ios::ate);

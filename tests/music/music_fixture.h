@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <string>
 #include <initializer_list>
 #include <vector>
 #include "machine/host/trace.h"
@@ -112,6 +114,17 @@ inline std::vector<int64_t> StrikeTicks(const std::vector<ChipWrite>& writes, in
 
 // The F-number table of the format, entry k mod 12 of note k = n - 2.
 const uint16_t FormatFNumber[12] = {363, 385, 408, 432, 458, 485, 514, 544, 577, 611, 647, 686};
+
+// A folder of this build's own for the music tests' files, so that builds and
+// tests running side by side do not share files.
+inline std::string ScratchDir()
+{
+    std::string dir = std::string(BUILD_DIR) + "/test-scratch";
+    mkdir(dir.c_str(), 0777);
+    dir += "/music/";
+    mkdir(dir.c_str(), 0777);
+    return dir;
+}
 
 // Plays test modules on a fresh virtual PC with the trace captured.
 class MusicTest : public ::testing::Test {

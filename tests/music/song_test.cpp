@@ -91,7 +91,7 @@ struct IntroRun {
 // Runs the headless intro with fixed seed; `extra` adds options.
 IntroRun RunIntro(const std::string& name, const std::string& extra)
 {
-    std::string base = testing::TempDir() + "music_e2e_" + name;
+    std::string base = ScratchDir() + "intro_" + name;
     std::string command = std::string(INTRO_BINARY) + " --headless --seed 7 --wav " + base + ".wav --trace " + base +
                           ".trace " + extra + " > /dev/null 2>&1";
     IntroRun run;
