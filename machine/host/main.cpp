@@ -1,7 +1,9 @@
 // The host program: the intro on the virtual PC, in a window or headless.
 #include <stdio.h>
 #include <time.h>
+#include <algorithm>
 #include <string>
+#include <vector>
 #include "intro/intro.h"
 #include "machine/host/opl2.h"
 #include "machine/host/options.h"
@@ -82,12 +84,23 @@ int main(int argc, char** argv)
     } else if (options.keys.empty()) {
         options.keys.push_back({20 * NsPerSecond, {Key::Space, 0}});
     }
-    for (const TimedKey& key : options.keys)
+    Nanoseconds lastKey = 0;
+    for (const TimedKey& key : options.keys) {
         VpcScheduleKey(key.time, key.stroke);
+        lastKey = std::max(lastKey, key.time);
+    }
+    // A headless run whose keys are all spent may wait forever (a key pressed before
+    // the graphics stage began does not end it): stop it a minute after the last key.
+    if (!Windowed)
+        VpcAt(lastKey + 60 * NsPerSecond, [] {
+            throw HostStop{3, "The intro still waits for a key a minute after the last --key: add a later --key."};
+        });
     bool shotFailed = false;
-    for (const TimedShot& shot : options.shots)
-        VpcAt(shot.time, [shot, &shotFailed] {
-            if (!SaveScreenshot(shot.path))
+    std::vector<bool> shotTaken(options.shots.size());
+    for (size_t i = 0; i < options.shots.size(); i++)
+        VpcAt(options.shots[i].time, [&, i] {
+            shotTaken[i] = true;
+            if (!SaveScreenshot(options.shots[i].path))
                 shotFailed = true;
         });
     FILE* trace = options.tracePath.empty() ? nullptr : fopen(options.tracePath.c_str(), "w");
@@ -107,6 +120,12 @@ int main(int argc, char** argv)
         exitCode = stop.exitCode;
         stopMessage = stop.message;
     }
+    for (size_t i = 0; i < options.shots.size(); i++)
+        if (!shotTaken[i] && !stopMessage) {
+            fprintf(stderr, "intro: the run ended at %.3f s, before the shot for '%s' at %.3f s.\n",
+                    VpcNow() / 1e9, options.shots[i].path.c_str(), options.shots[i].time / 1e9);
+            remove(options.shots[i].path.c_str());
+        }
     if (!options.textDumpPath.empty() && !SaveTextDump(options.textDumpPath))
         shotFailed = true;
     if (Windowed && ended) {
