@@ -1,6 +1,8 @@
-// The sine tables, computed once in extended precision. This is the only floating
-// point in the intro; the frame loops only look values up.
+// The sine tables, computed once. With a maths coprocessor they come from the
+// x87's extended precision; a 386 or 486SX without one gets the same bytes from
+// fixed-point arithmetic. The frame loops only look values up.
 #include "effects/wave.h"
+#include "machine/machine.h"
 
 uint8_t WaveA[WaveLength];
 uint8_t WaveB[WaveLength];
@@ -8,6 +10,25 @@ uint8_t BounceTable[BounceLength];
 
 // Both the 64-bit-mantissa value of pi and the x87's own constant.
 static const long double Pi = 3.14159265358979323846264338327950288L;
+
+// One table: entry i = offset + round(amplitude * sin(i * stepFactor * angle / divisor)),
+// where the angle is also given in quarter turns for the fixed-point path.
+struct SineRule {
+    uint8_t* table;
+    uint16_t length;
+    uint16_t stepFactor;
+    long double angle;
+    uint16_t quarterTurns;
+    int32_t divisor;
+    int32_t amplitude;
+    int32_t offset;
+};
+
+static const SineRule Rules[] = {
+    {WaveA, WaveLength, 1, 4 * Pi, 8, 200, 45, 45},
+    {WaveB, WaveLength, 1, 4 * Pi, 8, 200, 35, 45},
+    {BounceTable, BounceLength, 8, Pi, 2, 255, 15, 150},
+};
 
 // Sine in radians. The real-mode build has no maths library, so it asks the x87.
 static long double Sine(long double angle)
@@ -33,19 +54,46 @@ static int32_t RoundToNearest(long double value)
     return lower;
 }
 
-// offset + round(amplitude * sin(step * angle / divisor)), cut to a byte.
-static uint8_t SineByte(int32_t step, long double angle, int32_t divisor, int32_t amplitude, int32_t offset)
+// --- Fixed point: values in units of 2^-29 ------------------------------------------
+static const int32_t One = 1 << 29;
+static const int32_t HalfPi = 843314857; // pi/2 * 2^29
+
+// sin x for 0 <= x <= pi/2 by its Taylor series to x^13 (error below 1e-7),
+// evaluated inside out with the reciprocals of 2*3, 4*5, ..., 12*13.
+static int32_t QuarterSine(int32_t x)
 {
-    long double sine = Sine(static_cast<long double>(step) * angle / divisor);
-    return static_cast<uint8_t>(offset + RoundToNearest(amplitude * sine));
+    static const int32_t Reciprocals[] = {One / 156, One / 110, One / 72, One / 42, One / 20, One / 6};
+    int64_t square = (static_cast<int64_t>(x) * x) >> 29;
+    int64_t sum = One;
+    for (int32_t reciprocal : Reciprocals)
+        sum = One - ((((square * sum) >> 29) * reciprocal) >> 29);
+    return static_cast<int32_t>((x * sum) >> 29);
+}
+
+// round(amplitude * sin(quarters * pi/2 / divisor)). No product comes within 0.004 of
+// a half, far more than the error here, so ties cannot arise.
+static int32_t FixedSine(int32_t quarters, int32_t divisor, int32_t amplitude)
+{
+    int32_t quadrant = (quarters / divisor) % 4;
+    int32_t rest = quarters % divisor;
+    // rest/divisor of a quarter turn, with 32-bit arithmetic only.
+    int32_t x = rest * (HalfPi / divisor) + rest * (HalfPi % divisor) / divisor;
+    if (quadrant & 1)
+        x = HalfPi - x;
+    int64_t product = static_cast<int64_t>(amplitude) * QuarterSine(x);
+    int32_t rounded = static_cast<int32_t>((product + (One / 2)) >> 29);
+    return quadrant >= 2 ? -rounded : rounded;
 }
 
 void BuildSineTables()
 {
-    for (uint16_t i = 0; i <= WaveLength - 1; ++i)
-        WaveA[i] = SineByte(i, 4 * Pi, 200, 45, 45);
-    for (uint16_t i = 0; i <= WaveLength - 1; ++i)
-        WaveB[i] = SineByte(i, 4 * Pi, 200, 35, 45);
-    for (uint16_t i = 0; i <= BounceLength - 1; ++i)
-        BounceTable[i] = SineByte(8 * i, Pi, 255, 15, 150);
+    bool coprocessor = MachineHasFpu();
+    for (const SineRule& rule : Rules)
+        for (uint16_t i = 0; i <= rule.length - 1; ++i) {
+            int32_t step = i * rule.stepFactor;
+            int32_t wave = coprocessor
+                               ? RoundToNearest(rule.amplitude * Sine(static_cast<long double>(step) * rule.angle / rule.divisor))
+                               : FixedSine(step * rule.quarterTurns, rule.divisor, rule.amplitude);
+            rule.table[i] = static_cast<uint8_t>(rule.offset + wave);
+        }
 }

@@ -13,5 +13,6 @@ extern uint8_t WaveB[WaveLength];
 // 150 + 15 sin, four periods over entries 0..254: 135..165.
 extern uint8_t BounceTable[BounceLength];
 
-// Fills WaveA, then WaveB, then BounceTable, in extended precision.
+// Fills WaveA, then WaveB, then BounceTable, in extended precision where there is
+// a coprocessor, in fixed point where there is none: the bytes are the same.
 void BuildSineTables();

@@ -26,6 +26,9 @@ uint8_t FarRead(uint16_t segment, uint16_t offset);
 void FarWrite(uint16_t segment, uint16_t offset, uint8_t value);
 #endif
 
+// Whether a maths coprocessor is there (a 386 or 486SX may have none).
+bool MachineHasFpu();
+
 // Video BIOS (INT 10h).
 void BiosSetVideoMode(uint16_t ax);             // AH=00h, AL=mode
 uint8_t BiosVideoMode();                        // AH=0Fh

@@ -108,3 +108,8 @@ uint32_t BiosTickCount()
                  : "r"(static_cast<uint16_t>(0x40)));
     return ticks;
 }
+
+// Set by the start-up code, which probes for the coprocessor before anything runs.
+extern "C" uint8_t FpuPresent;
+
+bool MachineHasFpu() { return FpuPresent != 0; }

@@ -39,8 +39,15 @@ CpuChecked:
     // The compiler's code addresses the stack through ESP: its high half must be 0.
     movl $__stack_top, %esp
     // Round to nearest, extended precision, exceptions masked. Without a
-    // coprocessor the instruction does nothing.
+    // coprocessor the instruction does nothing, and the status word that it
+    // should clear keeps the pattern written before: that is how we tell.
     fninit
+    movw $0x5A5A, FpuStatusWord
+    fnstsw FpuStatusWord
+    cmpb $0, FpuStatusWord
+    jne RunConstructors
+    movb $1, FpuPresent
+RunConstructors:
     movw $__init_array_start, %si
 RunConstructor:
     cmpw $__init_array_end, %si
@@ -64,3 +71,10 @@ NeedA386:
 
 Need386Message:
     .ascii "This intro needs a 386 or later processor.\r\n$"
+
+    .section .bss
+    .globl FpuPresent
+FpuPresent:
+    .byte 0
+FpuStatusWord:
+    .word 0

@@ -128,6 +128,8 @@ void FarWrite(uint16_t segment, uint16_t offset, uint8_t value)
         VpcMemory()[address] = value;
 }
 
+bool MachineHasFpu() { return VpcSettings().fpuPresent; }
+
 // --- Video BIOS ------------------------------------------------------------------------
 void BiosSetVideoMode(uint16_t ax)
 {

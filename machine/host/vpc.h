@@ -17,6 +17,7 @@ struct VpcConfig {
     bool oplPresent = true;        // false: 388h/389h go nowhere, reads give FFh
     uint32_t startTickCount = 0;   // BIOS tick count at power-on (the random seed)
     bool promptScreen = true;      // start on the DOS prompt that started the intro
+    bool fpuPresent = true;        // false: a 386 or 486SX without a maths coprocessor
 };
 
 // Starts the machine afresh: memory, devices, clock 0, no scheduled events.

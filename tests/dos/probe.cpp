@@ -2,6 +2,7 @@
 // Each check leaves a line "ok NAME" or "FAIL NAME: detail" on the text screen;
 // the exit code is the number of checks that failed.
 #include "machine/machine.h"
+#include "effects/wave.h"
 
 extern "C" {
 void RaiseBreakWithPatterns();
@@ -30,7 +31,7 @@ static volatile HandlerView BreakView;
 static volatile HandlerView TickView;
 
 // Check results, printed once the video tests are done with the screen.
-const uint8_t MaxChecks = 16;
+const uint8_t MaxChecks = 20;
 static const char* CheckName[MaxChecks];
 static const char* CheckDetail[MaxChecks];
 static uint8_t CheckCount;
@@ -217,6 +218,40 @@ static void CheckVideo()
     Record("no key", !BiosKeyAvailable(), "a key is waiting though none was sent");
 }
 
+// The start-up code found DOSBox's coprocessor; the fixed-point path that a machine
+// without one takes must give the x87's bytes, computed here by this very CPU.
+extern "C" uint8_t FpuPresent;
+static uint8_t FpuTables[2 * WaveLength + BounceLength];
+
+static void CopyTables(uint8_t* out)
+{
+    for (uint16_t i = 0; i < WaveLength; ++i) {
+        out[i] = WaveA[i];
+        out[WaveLength + i] = WaveB[i];
+    }
+    for (uint16_t i = 0; i < BounceLength; ++i)
+        out[2 * WaveLength + i] = BounceTable[i];
+}
+
+static void CheckSineTables()
+{
+    Record("coprocessor found", FpuPresent == 1, "the start-up code found no x87");
+    BuildSineTables();
+    CopyTables(FpuTables);
+    bool references = WaveA[13] == 78 && WaveB[13] == 71 && BounceTable[10] == 163 && BounceTable[48] == 135;
+    uint8_t saved = FpuPresent;
+    FpuPresent = 0;
+    BuildSineTables();
+    FpuPresent = saved;
+    bool same = true;
+    static uint8_t fixed[sizeof FpuTables];
+    CopyTables(fixed);
+    for (uint16_t i = 0; i < sizeof FpuTables; ++i)
+        same = same && fixed[i] == FpuTables[i];
+    Record("sine tables", references, "x87 tables differ from the reference bytes");
+    Record("sine tables, no x87", same, "fixed-point tables differ from the x87's");
+}
+
 static void PrintAt(uint8_t row, uint8_t column, const char* text, uint8_t attribute)
 {
     for (; *text != 0 && column < 80; ++text, ++column) {
@@ -246,6 +281,7 @@ void IntroMain()
     CheckTickAndWait();
     CheckFont();
     CheckVideo();
+    CheckSineTables();
     PrintResults();
     DosExit(FailCount);
 }

@@ -9,7 +9,8 @@ link_dos_com(SAVESCR ${CMAKE_BINARY_DIR}/tests/dos/SAVESCR.COM $<TARGET_OBJECTS:
 
 # PROBE.COM checks the machine boundary's real-mode side from inside DOS.
 add_library(dos_probe OBJECT
-  ${CMAKE_SOURCE_DIR}/tests/dos/probe.cpp ${CMAKE_SOURCE_DIR}/tests/dos/probe_registers.S)
+  ${CMAKE_SOURCE_DIR}/tests/dos/probe.cpp ${CMAKE_SOURCE_DIR}/tests/dos/probe_registers.S
+  ${CMAKE_SOURCE_DIR}/effects/wave.cpp)
 
 # BREAKIN.COM runs INTRO.COM and delivers a Ctrl-Break into it.
 add_library(dos_breakin OBJECT

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <vector>
 #include "effects/wave.h"
+#include "machine/host/vpc.h"
 
 namespace {
 
@@ -68,3 +69,25 @@ TEST(WaveTables, HoldTheReferenceValuesAndIdentities)
 }
 
 }  // namespace
+
+// A 386 or 486SX without a coprocessor builds the tables in fixed point: every byte
+// must be what the x87 gives.
+TEST(WaveTables, AreTheSameWithoutACoprocessor)
+{
+    VpcConfig config;
+    VpcReset(config);
+    BuildSineTables();
+    std::vector<uint8_t> withFpu(WaveA, WaveA + WaveLength);
+    withFpu.insert(withFpu.end(), WaveB, WaveB + WaveLength);
+    withFpu.insert(withFpu.end(), BounceTable, BounceTable + BounceLength);
+    config.fpuPresent = false;
+    VpcReset(config);
+    BuildSineTables();
+    std::vector<uint8_t> withoutFpu(WaveA, WaveA + WaveLength);
+    withoutFpu.insert(withoutFpu.end(), WaveB, WaveB + WaveLength);
+    withoutFpu.insert(withoutFpu.end(), BounceTable, BounceTable + BounceLength);
+    EXPECT_EQ(withoutFpu, withFpu);
+    EXPECT_EQ(WaveB[13], 71); // 35 sin = 25.514, the closest call to a half
+    EXPECT_EQ(BounceTable[10], 163); // 15 sin = 12.504
+    VpcReset(VpcConfig{});
+}
