@@ -1,14 +1,8 @@
-// The OPL2 at 388h/389h: the Nuked OPL3 core (AdPlug's CNemuopl) in its OPL2
-// mode, rendered in virtual time, with the status register and its two timers.
+// The OPL2 at 388h/389h: an FM core (fm_core.h) rendered in virtual time, with
+// the status register and its two timers.
 #include "machine/host/opl2.h"
 
-#include <adplug/nemuopl.h>
-
-// The core powers up with the OPL3 extensions off (register 105h clear), which is
-// the OPL2 register set; nobody here writes bank 1, so it stays an OPL2. It spaces
-// writes made at one moment two samples apart, much as the real chip's settling
-// time does, so that a key off followed at once by a key on still restarts the note.
-static CNemuopl Chip(OplSampleRate);
+#include "machine/host/fm_core.h"
 
 static bool Present;
 static uint8_t Index;
@@ -87,7 +81,7 @@ void Opl2Reset(bool present)
     Index = 0;
     RenderedFrames = 0;
     ResetTimers();
-    Chip.init();
+    FmCoreReset();
 }
 
 void Opl2WriteIndex(uint8_t value)
@@ -106,7 +100,7 @@ void Opl2WriteData(uint8_t value)
     case 0x04: WriteTimerControl(value, VpcNow()); return;
     default: break;
     }
-    Chip.write(Index, value);
+    FmCoreWrite(Index, value);
 }
 
 uint8_t Opl2ReadStatus()
@@ -129,7 +123,7 @@ void Opl2RenderTo(Nanoseconds time)
     while (RenderedFrames < target) {
         int count = static_cast<int>(target - RenderedFrames < 1024 ? target - RenderedFrames : 1024);
         if (Present)
-            Chip.update(frames, count);
+            FmCoreGenerate(frames, count);
         else
             for (int i = 0; i < 2 * count; i++)
                 frames[i] = 0;
