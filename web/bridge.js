@@ -1,0 +1,36 @@
+// The program's imports from the page (declared in page.h): each one hands over to
+// the Page object that page/page.js puts on the Module before the program starts.
+mergeInto(LibraryManager.library, {
+  WebWaitFrame: function () {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.page.waitFrame(wakeUp);
+    });
+  },
+  WebClockTarget: function (now) {
+    return Module.page.clockTarget(now);
+  },
+  WebTakeKey: function () {
+    return Module.page.takeKey();
+  },
+  WebShowPicture: function (rgba, width, height, time) {
+    Module.page.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, time);
+  },
+  WebSendSound: function (frames, count, firstFrame) {
+    Module.page.sendSound(HEAP16.subarray(frames >> 1, (frames >> 1) + 2 * count), firstFrame);
+  },
+  WebHoldTime: function () {
+    return Module.page.holdTime();
+  },
+  WebHeld: function (time) {
+    Module.page.held(time);
+  },
+  WebEnded: function (code) {
+    Module.page.ended(code);
+  },
+  WebShowError: function (message) {
+    Module.page.showError(UTF8ToString(message));
+  },
+  WebTicksSinceMidnight: function () {
+    return Module.page.ticksSinceMidnight();
+  },
+});

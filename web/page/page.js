@@ -1,0 +1,233 @@
+// The page around the program (intro.js and intro.wasm): it starts the run on a
+// click, gives the program the canvas, the keyboard, the audio clock and the
+// AudioWorklet, and lets anyone look in through window.intro.
+'use strict';
+
+(function () {
+  // The OPL2's own rate: the AudioContext runs at it, so no resampling is needed.
+  const SampleRate = 49716;
+  // Seconds from rendering a sound to hearing it: room for a late animation frame.
+  const SoundLead = 0.08;
+  // Further behind than this, the page was away (a hidden tab): the run waits for
+  // it instead of racing to catch up.
+  const MaxLag = 0.25;
+  // Virtual seconds run per animation frame with ?fast.
+  const FastStep = 0.5;
+
+  // Set-1 scan codes of the PC keyboard, by KeyboardEvent.code.
+  const ScanCodes = {
+    Escape: 0x01, Digit1: 0x02, Digit2: 0x03, Digit3: 0x04, Digit4: 0x05, Digit5: 0x06,
+    Digit6: 0x07, Digit7: 0x08, Digit8: 0x09, Digit9: 0x0a, Digit0: 0x0b, Minus: 0x0c,
+    Equal: 0x0d, Backspace: 0x0e, Tab: 0x0f, KeyQ: 0x10, KeyW: 0x11, KeyE: 0x12, KeyR: 0x13,
+    KeyT: 0x14, KeyY: 0x15, KeyU: 0x16, KeyI: 0x17, KeyO: 0x18, KeyP: 0x19, BracketLeft: 0x1a,
+    BracketRight: 0x1b, Enter: 0x1c, NumpadEnter: 0x1c, ControlLeft: 0x1d, ControlRight: 0x1d,
+    KeyA: 0x1e, KeyS: 0x1f, KeyD: 0x20, KeyF: 0x21, KeyG: 0x22, KeyH: 0x23, KeyJ: 0x24,
+    KeyK: 0x25, KeyL: 0x26, Semicolon: 0x27, Quote: 0x28, Backquote: 0x29, ShiftLeft: 0x2a,
+    Backslash: 0x2b, KeyZ: 0x2c, KeyX: 0x2d, KeyC: 0x2e, KeyV: 0x2f, KeyB: 0x30, KeyN: 0x31,
+    KeyM: 0x32, Comma: 0x33, Period: 0x34, Slash: 0x35, ShiftRight: 0x36, NumpadMultiply: 0x37,
+    AltLeft: 0x38, AltRight: 0x38, Space: 0x39, CapsLock: 0x3a, F1: 0x3b, F2: 0x3c, F3: 0x3d,
+    F4: 0x3e, F5: 0x3f, F6: 0x40, F7: 0x41, F8: 0x42, F9: 0x43, F10: 0x44, Home: 0x47,
+    ArrowUp: 0x48, PageUp: 0x49, ArrowLeft: 0x4b, ArrowRight: 0x4d, End: 0x4f, ArrowDown: 0x50,
+    PageDown: 0x51, Insert: 0x52, Delete: 0x53,
+  };
+  const KeyMake = 0, KeyBreak = 1, KeyCtrlBreak = 2;
+  const ControlAscii = { Enter: 13, NumpadEnter: 13, Escape: 27, Backspace: 8, Tab: 9 };
+
+  const canvas = document.getElementById('screen');
+  const context = canvas.getContext('2d');
+  const overlay = document.getElementById('start');
+  const status = document.getElementById('status');
+  const params = new URLSearchParams(location.search);
+
+  const state = {
+    started: false,
+    clock: 'none', // 'audio' once the AudioContext runs, 'wall' without sound
+    time: 0, // virtual seconds of the picture on the canvas
+    width: 0,
+    height: 0,
+    held: null, // virtual seconds at which ?hold stopped the run
+    exitCode: null,
+    error: null,
+  };
+  const sound = { played: 0, loud: 0, peak: 0, dropped: 0, sent: 0 };
+  const keys = [];
+  let audio = null; // { context, node }
+  let origin = 0; // clock seconds at virtual time 0
+  let wakeOnStart = null;
+
+  function say(text) {
+    status.textContent = text;
+  }
+
+  // The options the program takes from the address: seed, key (repeatable), no-opl.
+  // ?hold=SECONDS and ?fast belong to the page.
+  function programArguments() {
+    const args = [];
+    for (const [name, value] of params) {
+      if (name === 'seed' || name === 'key') args.push('--' + name, value);
+      else if (name === 'no-opl') args.push('--no-opl');
+      else if (name !== 'hold' && name !== 'fast')
+        throw new Error(`Unknown option '${name}' in the address: the page takes seed, key, no-opl, hold and fast.`);
+    }
+    return args;
+  }
+
+  function clockSeconds() {
+    return state.clock === 'audio' ? audio.context.currentTime : performance.now() / 1000;
+  }
+
+  // Starts the sound on the click that starts the run; without it the run is silent
+  // and keeps to the wall clock.
+  async function startSound() {
+    if (params.has('fast')) return 'The run goes as fast as it can, without sound.';
+    const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContextClass || !window.AudioWorkletNode) return 'This browser has no AudioWorklet: the intro runs silent.';
+    try {
+      const context = new AudioContextClass({ sampleRate: SampleRate, latencyHint: 'interactive' });
+      await context.audioWorklet.addModule('sound_worklet.js');
+      const node = new AudioWorkletNode(context, 'intro-sound', { numberOfInputs: 0, outputChannelCount: [2] });
+      node.port.onmessage = (event) => Object.assign(sound, event.data);
+      node.connect(context.destination);
+      await context.resume();
+      if (context.state !== 'running') return 'The browser keeps the sound off: the intro runs silent.';
+      audio = { context, node };
+      return null;
+    } catch (error) {
+      return `No sound (${error.message}): the intro runs silent.`;
+    }
+  }
+
+  async function start() {
+    if (state.started) return;
+    overlay.hidden = true;
+    const problem = await startSound();
+    state.clock = audio ? 'audio' : 'wall';
+    if (problem) say(problem);
+    origin = clockSeconds();
+    state.started = true;
+    canvas.focus();
+    if (wakeOnStart) {
+      const wake = wakeOnStart;
+      wakeOnStart = null;
+      wake();
+    }
+  }
+
+  function keyEvent(event, down) {
+    if (!state.started || state.exitCode !== null) return;
+    if (down && event.ctrlKey && event.code === 'KeyC') {
+      keys.push(KeyCtrlBreak << 16); // Ctrl+C stands in for Ctrl+Break
+      event.preventDefault();
+      return;
+    }
+    const scan = ScanCodes[event.code];
+    if (scan === undefined || event.metaKey || (event.altKey && event.code === 'Enter')) return;
+    let ascii = 0;
+    if (event.code in ControlAscii) ascii = ControlAscii[event.code];
+    else if (event.key.length === 1 && event.key.charCodeAt(0) < 128) ascii = event.key.charCodeAt(0);
+    if (event.ctrlKey && /^[a-z]$/i.test(event.key)) ascii = event.key.toLowerCase().charCodeAt(0) - 96;
+    keys.push(((down ? KeyMake : KeyBreak) << 16) | (scan << 8) | ascii);
+    event.preventDefault();
+  }
+
+  // What the program calls, through bridge.js.
+  const Page = {
+    waitFrame(wake) {
+      if (!state.started) wakeOnStart = wake;
+      else requestAnimationFrame(() => wake());
+    },
+    clockTarget(nowNs) {
+      const now = nowNs / 1e9;
+      if (params.has('fast')) return (now + FastStep) * 1e9;
+      const clock = clockSeconds();
+      if (clock - origin - now > MaxLag) origin = clock - now;
+      return (clock - origin) * 1e9;
+    },
+    takeKey() {
+      return keys.length ? keys.shift() : -1;
+    },
+    showPicture(rgba, width, height, timeNs) {
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
+      context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), 0, 0);
+      state.width = width;
+      state.height = height;
+      state.time = timeNs / 1e9;
+    },
+    sendSound(frames, firstFrame) {
+      if (!audio) return;
+      const samples = frames.slice();
+      const at = firstFrame + Math.round((origin + SoundLead) * SampleRate);
+      sound.sent += samples.length / 2;
+      audio.node.port.postMessage({ at, samples }, [samples.buffer]);
+    },
+    holdTime() {
+      return params.has('hold') ? Number(params.get('hold')) * 1e9 : -1;
+    },
+    held(timeNs) {
+      state.held = timeNs / 1e9;
+    },
+    ended(code) {
+      state.exitCode = code;
+      say(code === 0 ? 'The intro has ended, as on DOS. Reload the page to watch it again.'
+        : `The intro was broken off (exit code ${code}). Reload the page to watch it again.`);
+    },
+    showError(message) {
+      state.error = message;
+      say(message);
+      overlay.hidden = true;
+    },
+    ticksSinceMidnight() {
+      const now = new Date();
+      const seconds = now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds();
+      return Math.floor((seconds * 1193182) / 65536);
+    },
+  };
+
+  // For a person at the console, and for the browser test.
+  window.intro = {
+    state: () => Object.assign({}, state),
+    sound: () => Object.assign({}, sound),
+    // The text screen's 25 rows of characters.
+    text() {
+      const memory = Module.HEAPU8.subarray(Module._WebTextMemory(), Module._WebTextMemory() + 4000);
+      const rows = [];
+      for (let row = 0; row < 25; row++) {
+        let line = '';
+        for (let column = 0; column < 80; column++) line += String.fromCharCode(memory[(row * 80 + column) * 2]);
+        rows.push(line);
+      }
+      return rows;
+    },
+  };
+
+  let args;
+  try {
+    args = programArguments();
+  } catch (error) {
+    Page.showError(error.message);
+    return;
+  }
+  overlay.addEventListener('click', start);
+  window.addEventListener('keydown', (event) => keyEvent(event, true));
+  window.addEventListener('keyup', (event) => keyEvent(event, false));
+  document.getElementById('fullscreen').addEventListener('click', () => {
+    const frame = document.getElementById('frame');
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (frame.requestFullscreen) frame.requestFullscreen();
+  });
+
+  window.Module = {
+    page: Page,
+    arguments: args,
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onAbort: (what) => Page.showError(`The program stopped: ${what}`),
+  };
+  const program = document.createElement('script');
+  program.src = 'intro.js';
+  program.onerror = () => Page.showError('The program (intro.js) could not be loaded.');
+  document.body.appendChild(program);
+})();
