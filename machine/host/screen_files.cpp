@@ -8,12 +8,17 @@
 // Each 6-bit DAC level as 8 bits, rounded.
 static uint8_t Eight(uint8_t level) { return static_cast<uint8_t>((level * 255 + 31) / 63); }
 
+// libpng prints its errors itself unless told otherwise; a failed file is reported
+// once, in the program's own words, by whoever asked for it.
+static void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+static void PngWarning(png_structp, png_const_charp) {}
+
 static bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rows, bool indexed)
 {
     FILE* file = fopen(path.c_str(), "wb");
     if (!file)
         return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
