@@ -13,8 +13,21 @@ static Nanoseconds VirtualStart;
 
 void WindowHandleEvent(const SDL_Event& event); // window_input.cpp
 
+// With no display SDL falls back to its invisible offscreen driver, where the intro
+// would run unseen and wait for a key forever: only drivers that show something are
+// tried, unless SDL_VIDEODRIVER names one. Wayland is left out where no compositor
+// can be (libwayland would print a complaint of its own).
+static void ChooseVideoDrivers()
+{
+    if (SDL_getenv("SDL_VIDEODRIVER"))
+        return;
+    bool wayland = SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+}
+
 bool WindowOpen(std::string& error)
 {
+    ChooseVideoDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = "No display to open a window on (" + std::string(SDL_GetError()) + "); run with --headless instead.";
         return false;
