@@ -1,0 +1,44 @@
+// Runs of the host program from the tests, bounded in time, and readers for what a
+// run leaves behind: its trace, its text screen and the OPL2 sound after it.
+#pragma once
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+struct ProgramResult {
+    int exitCode;          // the program's, or 124 when it ran out of time
+    std::string errors;    // what it wrote to stderr
+};
+
+// Runs `command` (a shell command line) with at most `seconds` of real time,
+// collecting its stderr in `folder`.
+ProgramResult RunBounded(const std::string& command, const std::string& folder, int seconds = 120);
+// The host program with `arguments`, headless.
+ProgramResult RunHeadless(const std::string& arguments, const std::string& folder);
+
+// One trace line, "MICROSECONDS KIND FIELDS", the fields kept as written.
+struct TraceLine {
+    long long us;
+    std::string kind;
+    std::string first;
+    std::string second;
+    std::string text;  // the whole line
+};
+std::vector<TraceLine> ReadTrace(const std::string& path);
+// The time of the first line of `kind` whose first field is `first`; -1 if none.
+long long FirstTime(const std::vector<TraceLine>& trace, const std::string& kind, const std::string& first);
+
+// The text screen as --text-dump writes it.
+struct TextScreen {
+    std::vector<uint16_t> cells;  // 80 x 25: character high byte, attribute low
+    int column = 0;               // cursor, 1-based
+    int row = 0;
+    uint8_t Character(int column, int row) const { return cells[(row - 1) * 80 + column - 1] >> 8; }
+    std::string Row(int row) const;  // characters, trailing blanks dropped
+};
+bool ReadTextScreen(const std::string& path, TextScreen& screen);
+
+// Plays the trace's OPL2 register writes into a fresh emulator at their times and
+// renders on past the last line: the loudest sample in the last `tail` ms of the
+// `after` ms that follow it.
+int OplPeakAfterTrace(const std::vector<TraceLine>& trace, int after, int tail);

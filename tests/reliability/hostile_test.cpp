@@ -1,0 +1,76 @@
+// A hostile environment: no display, no sound device, outputs that cannot be
+// written. Each ends with one clear line and the documented exit code, or, for
+// the sound device, one line and a silent run; never a crash or a hang.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tests/reliability/headless_run.h"
+#include "tests/support/machine_fixture.h"
+
+namespace {
+
+size_t LineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
+
+bool Installed(const char* program)
+{
+    return RunProgram(std::string("command -v ") + program + " >/dev/null 2>&1") == 0;
+}
+
+} // namespace
+
+// No DISPLAY, no WAYLAND_DISPLAY and no video driver named: SDL finds nothing to
+// open a window on.
+TEST(HostileEnvironment, NoDisplayGivesOneLineAndCode2)
+{
+    std::string dir = ScratchDir("hostile-no-display");
+    ProgramResult result = RunBounded(
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + INTRO_BINARY, dir, 30);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(LineCount(result.errors), 1u) << result.errors;
+    EXPECT_NE(result.errors.find("--headless"), std::string::npos) << result.errors;
+}
+
+// A window on a virtual display but no sound device: one line, then the intro
+// runs silent until the window is closed (SDL turns a TERM into its quit event).
+TEST(HostileEnvironment, NoSoundDeviceGivesOneLineAndTheIntroRunsOn)
+{
+    if (!Installed("xvfb-run"))
+        GTEST_SKIP() << "not installed: xvfb-run (Debian package xvfb)";
+    std::string dir = ScratchDir("hostile-no-sound");
+    std::string script = dir + "/run.sh";
+    // The intro must still be running two seconds in; then it is asked to close.
+    std::string body = "SDL_AUDIODRIVER=no-such-device \"$1\" --seed 1 2>\"$2/intro.err\" &\n"
+                       "pid=$!\nsleep 2\nkill -0 $pid || exit 90\nkill -TERM $pid\nwait $pid\n";
+    ASSERT_EQ(RunProgram("printf '%s' '" + body + "' > " + script), 0);
+    ProgramResult result = RunBounded("xvfb-run -a sh " + script + " " + INTRO_BINARY + " " + dir, dir, 60);
+    std::string errors = ReadFile(dir + "/intro.err");
+    EXPECT_EQ(result.exitCode, 0) << "90: the intro ended before it was closed\n" << errors << result.errors;
+    EXPECT_EQ(LineCount(errors), 1u) << errors;
+    EXPECT_NE(errors.find("No audio device"), std::string::npos) << errors;
+}
+
+// Outputs that cannot be written: refused before the run when they cannot be
+// opened, reported after it when the device is full.
+TEST(HostileEnvironment, UnwritableOutputsGiveOneLineAndCode2)
+{
+    std::string dir = ScratchDir("hostile-outputs");
+    const struct {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"--trace /proc/version", "Cannot write the file '/proc/version'."},
+        {"--shot 1:/", "Cannot write the file '/'."},
+        {"--wav /dev/full", "(disk full?)"},
+        {"--trace /dev/full", "(disk full?)"},
+        {"--shot 3:/dev/full", "(disk full?)"},
+        {"--text-dump /dev/full", "(disk full?)"},
+    };
+    for (const auto& test : cases) {
+        ProgramResult result = RunHeadless(std::string("--key 2 ") + test.arguments, dir);
+        EXPECT_EQ(result.exitCode, 2) << test.arguments;
+        EXPECT_EQ(LineCount(result.errors), 1u) << test.arguments << ": " << result.errors;
+        EXPECT_NE(result.errors.find(test.message), std::string::npos) << test.arguments << ": " << result.errors;
+    }
+}
