@@ -216,3 +216,33 @@ TEST(DosIntro, CtrlBreakEndsWithCode255AndVectorsRestored)
     EXPECT_EQ(run.cursorColumn, 1);
     EXPECT_EQ(run.cursorRow, 2);
 }
+
+// Ctrl-Break while the credits are typed: BREAKIN.COM raises it 40 ticks (2.2 s)
+// after the intro is back in text mode, past the blanks' 0.64 s and well before
+// the typer's end. The console writes "^C" where the typer's cursor stands, in the
+// credits line, and ends the line there.
+TEST(DosIntro, CtrlBreakDuringTheTyperEndsTheLineWithCaretC)
+{
+    SKIP_WITHOUT_DOS_TOOLS();
+    DosRunSetup setup;
+    setup.name = "break-typer";
+    setup.files = {IntroCom, BreakInCom};
+    setup.commands = {"BREAKIN.COM 40"};
+    setup.steps = {AwaitGraphicsStep(20000), WaitStep(1000), KeyStep("space")};
+    DosRun run = RunInDosBox(setup);
+    ASSERT_EQ(run.failure, "") << run.Describe();
+    EXPECT_EQ(run.exitCode, 255) << "254: a vector was left changed; 253: INTRO.COM did not start\n"
+                                 << run.Describe();
+    ASSERT_EQ(run.cells.size(), 2000u);
+    int caret = 0;
+    for (int column = 1; column < 80 && !caret; ++column)
+        if ((run.cells[column - 1] & 0xFF) == '^' && (run.cells[column] & 0xFF) == 'C')
+            caret = column;
+    // The credits run from column 19 to 62; the typer's cursor stays within them or just past.
+    EXPECT_GE(caret, 19) << run.Describe();
+    EXPECT_LE(caret, 63) << run.Describe();
+    for (int column = 1; column <= 16; ++column)
+        EXPECT_EQ(run.cells[column - 1] & 0xFF, ' ') << "blank " << column << "\n" << run.Describe();
+    EXPECT_EQ(run.cursorColumn, 1);
+    EXPECT_EQ(run.cursorRow, 2);
+}
