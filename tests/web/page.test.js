@@ -1,0 +1,228 @@
+// The web page in a real browser: Debian's chromium, driven by playwright-core,
+// loads build/web/ from a server on 127.0.0.1 and is checked on its canvas, its
+// sound and its keys, and against the headless build's screenshots.
+'use strict';
+
+const { test, describe, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+
+const Chromium = '/usr/bin/chromium';
+const WebDir = process.env.WEB_DIR;
+const IntroBinary = process.env.INTRO_BINARY;
+const ScratchDir = process.env.SCRATCH_DIR || fs.mkdtempSync(path.join(os.tmpdir(), 'web-test-'));
+const SampleRate = 49716;
+
+// The logo's box on the 320x200 screen.
+const LogoBox = { left: 61, top: 40, right: 242, bottom: 124 };
+const CreditsText = 'Coded By Tandorak GFX By JEM OF [GLoW]';
+
+const missing = !fs.existsSync(Chromium) ? `no ${Chromium} (Debian package chromium)`
+  : !WebDir || !fs.existsSync(path.join(WebDir, 'intro.wasm')) ? 'no web page built (WEB_DIR)'
+  : null;
+
+const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css' };
+
+// A static server of the page's folder, as anyone would put it up.
+function serve(root) {
+  const server = http.createServer((request, response) => {
+    const name = new URL(request.url, 'http://localhost').pathname.replace(/\/$/, '/index.html');
+    const file = path.join(root, path.normalize(name));
+    fs.readFile(file, (error, data) => {
+      if (error) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, { 'content-type': Types[path.extname(file)] || 'application/octet-stream' });
+      response.end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The headless build's screenshot at `seconds`, with the same seed and key script.
+function hostShot(name, seconds, options) {
+  const file = path.join(ScratchDir, `${name}.png`);
+  execFileSync(IntroBinary, ['--headless', ...options, '--shot', `${seconds}:${file}`]);
+  return fs.readFileSync(file).toString('base64');
+}
+
+describe('the web page', { skip: missing || false }, () => {
+  let server, context, base;
+
+  before(async () => {
+    fs.mkdirSync(ScratchDir, { recursive: true });
+    const { chromium } = require('playwright-core');
+    server = await serve(WebDir);
+    base = `http://127.0.0.1:${server.address().port}/`;
+    context = await chromium.launchPersistentContext(fs.mkdtempSync(path.join(ScratchDir, 'profile-')), {
+      executablePath: Chromium,
+      headless: true,
+      args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+    });
+  });
+
+  after(async () => {
+    if (context) await context.close();
+    if (server) server.close();
+  });
+
+  async function open(query = '') {
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(base + 'index.html' + query);
+    page.errors = errors;
+    return page;
+  }
+
+  const state = (page) => page.evaluate(() => intro.state());
+  const waitFor = (page, predicate, arg, timeout = 30000) =>
+    page.waitForFunction(predicate, arg, { timeout, polling: 100 });
+
+  // Counts the pixels of `reference` (a PNG, base64) that `check` selects and that the
+  // picture `source` ('canvas', or a PNG screenshot of the canvas scaled on the page)
+  // shows otherwise. Pixels are compared as the page's 2D canvas reads them back.
+  function comparePicture(page, reference, source, check) {
+    return page.evaluate(async ({ reference, source, check, box }) => {
+      async function pixelsOf(base64) {
+        const blob = await (await fetch('data:image/png;base64,' + base64)).blob();
+        const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(bitmap, 0, 0);
+        return context.getImageData(0, 0, bitmap.width, bitmap.height);
+      }
+      const expected = await pixelsOf(reference);
+      const screen = document.getElementById('screen');
+      const shown = source === 'canvas'
+        ? screen.getContext('2d').getImageData(0, 0, screen.width, screen.height)
+        : await pixelsOf(source);
+      const result = { compared: 0, different: 0, first: null, size: [shown.width, shown.height] };
+      for (let y = 0; y < expected.height; y++) {
+        for (let x = 0; x < expected.width; x++) {
+          const i = (y * expected.width + x) * 4;
+          const [r, g, b] = expected.data.subarray(i, i + 3);
+          if (check === 'logo') {
+            // Logo colours: not black and not the ribbons' greys.
+            const inBox = x >= box.left && x <= box.right && y >= box.top && y <= box.bottom;
+            if (!inBox || (r === g && g === b)) continue;
+          }
+          // The pixel's centre on the shown picture, which may be scaled.
+          const sx = Math.floor(((x + 0.5) * shown.width) / expected.width);
+          const sy = Math.floor(((y + 0.5) * shown.height) / expected.height);
+          const j = (sy * shown.width + sx) * 4;
+          result.compared++;
+          if (shown.data[j] !== r || shown.data[j + 1] !== g || shown.data[j + 2] !== b) {
+            result.different++;
+            if (!result.first)
+              result.first = { x, y, expected: [r, g, b], shown: Array.from(shown.data.subarray(j, j + 3)) };
+          }
+        }
+      }
+      return result;
+    }, { reference, source, check, box: LogoBox });
+  }
+
+  test('starts on a click, shows the logo, and a key leads to the credits with the music playing', async () => {
+    const page = await open();
+    await waitFor(page, () => intro.state().width === 640);
+    await page.waitForTimeout(500);
+    let now = await state(page);
+    assert.equal(now.started, false);
+    assert.equal(now.time, 0, 'nothing runs before the click');
+    assert.equal(await page.locator('#start').textContent(), 'Click to start');
+
+    await page.click('#start');
+    await waitFor(page, () => intro.state().width === 320 && intro.state().time >= 3);
+    now = await state(page);
+    assert.equal(now.clock, 'audio', 'the virtual clock follows the audio clock');
+
+    // The canvas as the page shows it, scaled to 4:3 with square-edged pixels.
+    const screen = page.locator('#screen');
+    const box = await screen.boundingBox();
+    assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `4:3, got ${box.width}x${box.height}`);
+    const shot = (await screen.screenshot()).toString('base64');
+    const logo = await comparePicture(page, hostShot('logo-colours', 4, ['--seed', '1']), shot, 'logo');
+    assert.ok(logo.compared > 5000, `logo pixels compared: ${logo.compared}`);
+    assert.equal(logo.different, 0, `logo pixel differs: ${JSON.stringify(logo.first)}`);
+
+    // Sound while the music plays, heard where the picture is.
+    await waitFor(page, () => intro.sound().played > 2 * 49716);
+    const sound = await page.evaluate(() => intro.sound());
+    now = await state(page);
+    assert.ok(sound.peak > 0.02, `peak level ${sound.peak}`);
+    assert.ok(sound.loud > SampleRate, `non-silent frames ${sound.loud}`);
+    const heard = sound.played / SampleRate;
+    assert.ok(Math.abs(heard - now.time) < 0.5, `sound at ${heard} s, picture at ${now.time} s`);
+
+    await page.keyboard.press('Space');
+    await waitFor(page, () => intro.state().width === 640, null, 15000);
+    await waitFor(page, (text) => intro.text()[0].includes(text), CreditsText, 30000);
+    await waitFor(page, () => intro.state().exitCode !== null, null, 10000);
+    assert.equal((await state(page)).exitCode, 0);
+    assert.match(await page.locator('#status').textContent(), /ended/);
+    // The line is on the canvas too: lit pixels in the top text row.
+    const lit = await page.evaluate(() => {
+      const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 16).data;
+      let count = 0;
+      for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] > 0) count++;
+      return count;
+    });
+    assert.ok(lit > 500, `lit pixels in the top row: ${lit}`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('Ctrl+C breaks the intro as Ctrl+Break does', async () => {
+    const page = await open();
+    await page.click('#start');
+    await waitFor(page, () => intro.state().width === 320 && intro.state().time >= 2);
+    await page.keyboard.press('Control+C');
+    await waitFor(page, () => intro.state().exitCode !== null, null, 15000);
+    assert.equal((await state(page)).exitCode, 255);
+    assert.ok((await page.evaluate(() => intro.text())).some((row) => row.startsWith('^C')), 'a ^C on the screen');
+    await page.close();
+  });
+
+  // The canvas against the headless build's shot at the same virtual time, seed and key.
+  for (const { name, seconds, width } of [
+    { name: 'logo', seconds: 6.5, width: 320 },
+    { name: 'text', seconds: 14.5, width: 640 },
+  ]) {
+    test(`the canvas equals the headless shot, pixel for pixel (${name})`, async () => {
+      const options = ['--seed', '1', '--key', '9'];
+      const reference = hostShot(name, seconds, options);
+      const page = await open(`?seed=1&key=9&hold=${seconds}&fast`);
+      await page.click('#start');
+      await waitFor(page, () => intro.state().held !== null);
+      const now = await state(page);
+      assert.equal(now.time, seconds);
+      assert.equal(now.width, width);
+      const result = await comparePicture(page, reference, 'canvas', 'all');
+      assert.deepEqual(result.size, [width, width === 320 ? 200 : 400]);
+      assert.equal(result.different, 0, `first difference: ${JSON.stringify(result.first)}`);
+      await page.close();
+    });
+  }
+
+  test('a bad option in the address is named on the page, and nothing runs', async () => {
+    for (const [query, message] of [
+      ['?seed=x', /--seed needs a whole number/],
+      ['?key=5:tab', /Unknown key name 'tab'/],
+      ['?speed=2', /Unknown option 'speed'/],
+    ]) {
+      const page = await open(query);
+      await waitFor(page, () => intro.state().error !== null);
+      assert.match(await page.locator('#status').textContent(), message, query);
+      assert.equal(await page.locator('#start').isHidden(), true, query);
+      await page.close();
+    }
+  });
+});
