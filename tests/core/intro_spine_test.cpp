@@ -5,23 +5,26 @@
 
 namespace {
 
+// The times of the first run of `count` waits of `microseconds` in a row.
+std::vector<Nanoseconds> WaitRun(const std::vector<TraceEvent>& events, uint32_t microseconds, size_t count)
+{
+    std::vector<Nanoseconds> run;
+    for (const TraceEvent& event : events) {
+        if (event.kind != TraceKind::Wait)
+            continue;
+        if (event.a == microseconds)
+            run.push_back(event.time);
+        else if (run.size() < count)
+            run.clear();
+        if (run.size() == count)
+            break;
+    }
+    return run;
+}
+
 class IntroTest : public MachineTest {
 protected:
     int RunIntro() { return RunToExit([] { IntroMain(); }); }
-    // The times of the first run of `count` waits of `microseconds` in a row.
-    std::vector<Nanoseconds> WaitRun(uint32_t microseconds, size_t count)
-    {
-        std::vector<Nanoseconds> run;
-        for (const TraceEvent& event : EventsOf(TraceKind::Wait)) {
-            if (event.a == microseconds)
-                run.push_back(event.time);
-            else if (run.size() < count)
-                run.clear();
-            if (run.size() == count)
-                break;
-        }
-        return run;
-    }
 };
 
 } // namespace
@@ -35,7 +38,7 @@ TEST_F(IntroTest, ShiftAloneEndsTheGraphicsStageAndTheKeyReadWaitsForARealKey)
     ASSERT_EQ(modes.size(), 2u);
     EXPECT_EQ(modes[1].a, 0x03u);
     EXPECT_LT(modes[1].time, 12 * NsPerSecond); // the graphics stage ended on Shift
-    std::vector<Nanoseconds> blanks = WaitRun(40000, 16);
+    std::vector<Nanoseconds> blanks = WaitRun(TraceEvents(), 40000, 16);
     ASSERT_EQ(blanks.size(), 16u);
     EXPECT_EQ(blanks[0], 20 * NsPerSecond); // the first blank follows the real key
     EXPECT_EQ(VpcBufferedKeys(), 0);
@@ -77,53 +80,37 @@ TEST_F(IntroTest, EndsWithTheTextScreenAndTheBreakVectorGivenBack)
 // --- The program, headless --------------------------------------------------------------
 namespace {
 
-struct TraceLine {
-    long long us;
-    std::string kind;
-    unsigned a = 0, b = 0;
-};
-
-std::vector<TraceLine> ParseTrace(const std::string& text)
+// A trace file read back into events; the kinds the checks below look at.
+std::vector<TraceEvent> ParseTrace(const std::string& text)
 {
-    std::vector<TraceLine> lines;
+    std::vector<TraceEvent> events;
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
-        TraceLine parsed;
-        fields >> parsed.us >> parsed.kind;
-        std::string a, b;
-        fields >> a >> b;
-        int base = parsed.kind == "wait" ? 10 : 16;
-        if (parsed.kind == "key" || parsed.kind == "vector")
-            std::swap(a, b), parsed.b = a == "make" || a == "set";
-        if (!a.empty() && a != "make" && a != "break" && a != "set" && a != "restore")
-            parsed.a = static_cast<unsigned>(std::stoul(a, nullptr, base));
-        if (parsed.kind == "out" || parsed.kind == "in")
-            parsed.b = static_cast<unsigned>(std::stoul(b, nullptr, 16));
-        lines.push_back(parsed);
-    }
-    return lines;
-}
-
-// The times of the first run of `count` consecutive waits of `us` microseconds.
-std::vector<long long> WaitTimes(const std::vector<TraceLine>& trace, unsigned us, size_t count)
-{
-    std::vector<long long> run;
-    for (const TraceLine& line : trace) {
-        if (line.kind != "wait")
+        long long us;
+        std::string kind, a, b;
+        fields >> us >> kind >> a >> b;
+        TraceEvent event{us * 1000, TraceKind::Tick, 0, 0};
+        if (kind == "out" || kind == "in") {
+            event.kind = kind == "out" ? TraceKind::Out : TraceKind::In;
+            event.a = static_cast<uint32_t>(std::stoul(a, nullptr, 16));
+            event.b = static_cast<uint32_t>(std::stoul(b, nullptr, 16));
+        } else if (kind == "wait") {
+            event.kind = TraceKind::Wait;
+            event.a = static_cast<uint32_t>(std::stoul(a));
+        } else if (kind == "mode" || kind == "exit") {
+            event.kind = kind == "mode" ? TraceKind::Mode : TraceKind::Exit;
+            event.a = static_cast<uint32_t>(std::stoul(a, nullptr, 16));
+        } else {
             continue;
-        if (line.a == us)
-            run.push_back(line.us);
-        else if (run.size() < count)
-            run.clear();
-        if (run.size() == count)
-            break;
+        }
+        events.push_back(event);
     }
-    return run;
+    return events;
 }
 
-void ExpectEvenlySpaced(const std::vector<long long>& times, size_t count, long long spacing, const char* what)
+void ExpectEvenlySpaced(const std::vector<Nanoseconds>& times, size_t count, Nanoseconds spacing, const char* what)
 {
     ASSERT_EQ(times.size(), count) << what;
     for (size_t i = 1; i < times.size(); i++)
@@ -140,35 +127,34 @@ TEST(HeadlessRun, FadesTheTextScreenSwitchesModesFadesAgainAndWritesTheBlanks)
     ASSERT_EQ(RunProgram(run + "/second.trace"), 0);
     std::string text = ReadFile(dir + "/first.trace");
     EXPECT_EQ(text, ReadFile(dir + "/second.trace")) << "the same run twice differs";
-    std::vector<TraceLine> trace = ParseTrace(text);
+    std::vector<TraceEvent> trace = ParseTrace(text);
 
     // The DAC as found, read at the start, is where the first fade step starts from.
-    std::vector<unsigned> found;
-    for (const TraceLine& line : trace)
-        if (line.kind == "in" && line.a == 0x3C9 && found.size() < 768)
-            found.push_back(line.b);
+    std::vector<unsigned> found, firstStep;
+    for (const TraceEvent& event : trace) {
+        if (event.kind == TraceKind::In && event.a == 0x3C9 && found.size() < 768)
+            found.push_back(event.b);
+        if (event.kind == TraceKind::Out && event.a == 0x3C9 && firstStep.size() < 768)
+            firstStep.push_back(event.b);
+    }
     ASSERT_EQ(found.size(), 768u);
-    std::vector<unsigned> firstStep;
-    for (const TraceLine& line : trace)
-        if (line.kind == "out" && line.a == 0x3C9 && firstStep.size() < 768)
-            firstStep.push_back(line.b);
     for (size_t i = 0; i < 768; i++)
         ASSERT_EQ(firstStep[i], found[i] ? found[i] - 1 : 0) << "component " << i;
 
-    ExpectEvenlySpaced(WaitTimes(trace, 20000, 64), 64, 20000, "text fade");
-    ExpectEvenlySpaced(WaitTimes(trace, 50000, 64), 64, 50000, "closing fade");
-    ExpectEvenlySpaced(WaitTimes(trace, 40000, 16), 16, 40000, "blanks");
+    ExpectEvenlySpaced(WaitRun(trace, 20000, 64), 64, 20 * NsPerMs, "text fade");
+    ExpectEvenlySpaced(WaitRun(trace, 50000, 64), 64, 50 * NsPerMs, "closing fade");
+    ExpectEvenlySpaced(WaitRun(trace, 40000, 16), 16, 40 * NsPerMs, "blanks");
 
     std::vector<unsigned> modes;
-    long long textFadeEnd = WaitTimes(trace, 20000, 64).back() + 20000;
-    for (const TraceLine& line : trace)
-        if (line.kind == "mode") {
-            modes.push_back(line.a);
+    Nanoseconds textFadeEnd = WaitRun(trace, 20000, 64).back() + 20 * NsPerMs;
+    for (const TraceEvent& event : trace)
+        if (event.kind == TraceKind::Mode) {
+            modes.push_back(event.a);
             if (modes.size() == 1)
-                EXPECT_EQ(line.us, textFadeEnd);
+                EXPECT_EQ(event.time, textFadeEnd);
         }
     EXPECT_EQ(modes, (std::vector<unsigned>{0x13, 0x03}));
-    EXPECT_EQ(trace.back().kind, "exit");
+    EXPECT_EQ(trace.back().kind, TraceKind::Exit);
     EXPECT_EQ(trace.back().a, 0u);
 }
 
