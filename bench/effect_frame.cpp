@@ -24,13 +24,12 @@ static void StartGraphicsStage()
 static void EffectFrame(benchmark::State& state)
 {
     StartGraphicsStage();
-    const RibbonStrides strides{4, 2, 2, 4};
-    RibbonPhases phases = StartPhases();
+    StartRibbons(RibbonStrides{4, 2, 2, 4});
     ResetScroller();
     for (auto _ : state) {
         ++FrameCount;
-        DrawRibbons(strides, phases);
-        AdvancePhases(phases);
+        DrawRibbons();
+        AdvanceRibbons();
         UpdateScroller();
         UpdateColorPulse();
     }
@@ -39,15 +38,14 @@ static void EffectFrame(benchmark::State& state)
 }
 BENCHMARK(EffectFrame)->Unit(benchmark::kNanosecond);
 
-// The ribbons alone, the bulk of the frame: ten passes of 76 erases and 76 draws.
+// The ribbons alone: the dots of ten passes and the 76 new points of the ring.
 static void RibbonPasses(benchmark::State& state)
 {
     StartGraphicsStage();
-    const RibbonStrides strides{4, 2, 2, 4};
-    RibbonPhases phases = StartPhases();
+    StartRibbons(RibbonStrides{4, 2, 2, 4});
     for (auto _ : state) {
-        DrawRibbons(strides, phases);
-        AdvancePhases(phases);
+        DrawRibbons();
+        AdvanceRibbons();
     }
     benchmark::DoNotOptimize(VpcFrameBuffer()[0]);
 }

@@ -12,18 +12,19 @@ const uint16_t WavePeriod = 200;
 const uint16_t LogoLeft = 61;  // where DrawLogo(60, 40) puts the picture
 const uint16_t LogoTop = 40;
 
-bool CoveredByLogo(uint16_t x, uint16_t y)
+// Inlined into the ring's loop, where it runs for every new point.
+__attribute__((always_inline)) static inline bool LogoCovers(uint16_t x, uint16_t y)
 {
-    // The logo's top row lies outside the box: dots there ignore the logo.
-    if (!(LogoTop < y && y < LogoTop + LogoHeight && LogoLeft - 1 < x && x < LogoLeft + LogoWidth))
+    // The box is x 61..242, y 41..124: the logo's top row lies outside it, and
+    // dots there ignore the logo.
+    if (static_cast<uint16_t>(y - (LogoTop + 1)) > LogoHeight - 2 || static_cast<uint16_t>(x - LogoLeft) > LogoWidth - 1)
         return false;
     return LogoImage[(y - LogoTop) * LogoStride + (x - LogoLeft)] != 0;
 }
 
-void PlotBehindLogo(uint16_t x, uint16_t y, uint8_t colour)
+bool CoveredByLogo(uint16_t x, uint16_t y)
 {
-    if (!CoveredByLogo(x, y))
-        PutPixel(x, y, colour);
+    return LogoCovers(x, y);
 }
 
 uint16_t RibbonX(const RibbonStrides& strides, const RibbonPhases& phases, uint16_t j, uint16_t k)
@@ -59,40 +60,135 @@ void AdvancePhases(RibbonPhases& phases)
     phases.PhaseYB = (phases.PhaseYB + 3) % WavePeriod;
 }
 
-void DrawRibbons(const RibbonStrides& strides, const RibbonPhases& phases)
+// The dots come from a ring of ribbon 0's screen offsets for this frame and the
+// next 18, since ribbon j is ribbon 0 two j frames later: a frame works out only
+// the 76 points that newly come into reach, with the logo test already made.
+const uint16_t RingGenerations = 2 * (RibbonCount - 1) + 1;
+const uint16_t HiddenDot = 0xFFFF;  // behind the logo: no pixel is written
+
+static uint16_t DotRing[RingGenerations][RibbonPoints];
+static uint16_t RingFirst;          // the row of this frame's ribbon 0
+static RibbonPhases RingPhases;     // the phases of the next row to work out
+
+// (stride x k) mod 200 of each wave term for point k, fixed by the strides.
+static uint8_t StepXA[RibbonPoints], StepXB[RibbonPoints], StepYA[RibbonPoints], StepYB[RibbonPoints];
+
+static void ComputeSteps(uint8_t* steps, uint8_t stride)
 {
-    for (uint16_t j = 0; j <= RibbonCount - 1; ++j)
-        for (uint16_t k = 0; k <= RibbonPoints - 1; ++k) {
-            PlotBehindLogo(RibbonX(strides, phases, 0, k), RibbonY(strides, phases, 0, k), 0);
-            PlotBehindLogo(RibbonX(strides, phases, j, k), RibbonY(strides, phases, j, k), RibbonColor(j));
+    uint16_t step = 0;
+    for (uint16_t k = 0; k <= RibbonPoints - 1; ++k) {
+        steps[k] = static_cast<uint8_t>(step);
+        step = static_cast<uint16_t>((step + stride) % WavePeriod);
+    }
+}
+
+// (step + phase) mod 200, both below 200.
+static uint16_t WaveIndex(uint8_t step, uint16_t phase)
+{
+    uint16_t index = static_cast<uint16_t>(step + phase);
+    return index >= WavePeriod ? static_cast<uint16_t>(index - WavePeriod) : index;
+}
+
+// Ribbon 0's points at RingPhases into `dots`; RingPhases then moves a frame on.
+static void ComputeGeneration(uint16_t* dots)
+{
+    const RibbonPhases phases = RingPhases;
+    for (uint16_t k = 0; k <= RibbonPoints - 1; ++k) {
+        uint16_t x = static_cast<uint16_t>(WaveA[WaveIndex(StepXA[k], phases.PhaseXA)] +
+                                           WaveB[WaveIndex(StepXB[k], phases.PhaseXB)] + 60);
+        uint16_t y = static_cast<uint16_t>(WaveA[WaveIndex(StepYA[k], phases.PhaseYA)] +
+                                           WaveB[WaveIndex(StepYB[k], phases.PhaseYB)] - 10);
+        dots[k] = LogoCovers(x, y) ? HiddenDot : static_cast<uint16_t>(y * 320u + x);
+    }
+    AdvancePhases(RingPhases);
+}
+
+// The ring row of ribbon 0 `ahead` frames from now, which is ribbon ahead / 2.
+static const uint16_t* RingRow(uint16_t ahead)
+{
+    uint16_t row = static_cast<uint16_t>(RingFirst + ahead);
+    return DotRing[row < RingGenerations ? row : row - RingGenerations];
+}
+
+static void PlotDot(uint16_t offset, uint8_t colour)
+{
+    if (offset != HiddenDot)
+        FarWrite(FrameBufferSegment, offset, colour);
+}
+
+// Four dots a round (76 is a multiple of 4): a loop's own count and jump would
+// cost nearly as much as a dot.
+static_assert(RibbonPoints % 4 == 0, "dots go four at a time");
+
+static void DrawDots(const uint16_t* dots, uint8_t colour)
+{
+    for (uint16_t k = 0; k <= RibbonPoints - 1; k += 4)
+#pragma GCC unroll 4
+        for (uint16_t u = 0; u <= 3; ++u)
+            PlotDot(dots[k + u], colour);
+}
+
+void StartRibbons(const RibbonStrides& strides)
+{
+    ComputeSteps(StepXA, strides.StrideXA);
+    ComputeSteps(StepXB, strides.StrideXB);
+    ComputeSteps(StepYA, strides.StrideYA);
+    ComputeSteps(StepYB, strides.StrideYB);
+    RingPhases = StartPhases();
+    RingFirst = 0;
+    for (uint16_t row = 0; row <= RingGenerations - 1; ++row)
+        ComputeGeneration(DotRing[row]);
+}
+
+// Every pass erases ribbon 0's dots, and the last pass erases each of them again
+// after all the others have drawn: only its erases decide a pixel, and ribbon 0's
+// own dots (pass 0) are all erased by it. So passes 1 to 8 only draw, the last
+// erases and draws point by point, and the frame ends with the bytes the ten full
+// passes leave.
+void DrawRibbons()
+{
+    for (uint16_t j = 1; j <= RibbonCount - 2; ++j)
+        DrawDots(RingRow(2 * j), RibbonColor(j));
+    const uint16_t* now = RingRow(0);
+    const uint16_t* last = RingRow(2 * (RibbonCount - 1));
+    const uint8_t colour = RibbonColor(RibbonCount - 1);
+    for (uint16_t k = 0; k <= RibbonPoints - 1; k += 4)
+#pragma GCC unroll 4
+        for (uint16_t u = 0; u <= 3; ++u) {
+            PlotDot(now[k + u], 0);
+            PlotDot(last[k + u], colour);
         }
 }
 
 // The wipe's ten passes would erase the same 76 positions each time; one pass
 // leaves the same picture.
-void EraseRibbons(const RibbonStrides& strides, const RibbonPhases& phases)
+void EraseRibbons()
 {
-    for (uint16_t k = 0; k <= RibbonPoints - 1; ++k)
-        PlotBehindLogo(RibbonX(strides, phases, 0, k), RibbonY(strides, phases, 0, k), 0);
+    DrawDots(RingRow(0), 0);
+}
+
+void AdvanceRibbons()
+{
+    ComputeGeneration(DotRing[RingFirst]);
+    RingFirst = static_cast<uint16_t>(RingFirst == RingGenerations - 1 ? 0 : RingFirst + 1);
 }
 
 void RunEffect(uint8_t strideXA, uint8_t strideXB, uint8_t strideYA, uint8_t strideYB)
 {
-    const RibbonStrides strides{strideXA, strideXB, strideYA, strideYB};
     StartScanCode = PortIn(KeyboardDataPort);
-    RibbonPhases phases = StartPhases();
+    StartRibbons(RibbonStrides{strideXA, strideXB, strideYA, strideYB});
     ResetScroller();
     do {
         ++FrameCount;
-        DrawRibbons(strides, phases);
-        AdvancePhases(phases);
+        DrawRibbons();
+        AdvanceRibbons();
         WaitVerticalRetrace();
         UpdateScroller();
         UpdateColorPulse();
     } while (PortIn(KeyboardDataPort) == StartScanCode);
     for (uint16_t w = 1; w <= WipeFrames; ++w) {
-        EraseRibbons(strides, phases);
-        AdvancePhases(phases);
+        EraseRibbons();
+        AdvanceRibbons();
         WaitVerticalRetrace();
     }
 }

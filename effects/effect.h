@@ -24,8 +24,6 @@ void RunEffect(uint8_t strideXA, uint8_t strideXB, uint8_t strideYA, uint8_t str
 
 // A non-zero logo pixel at (x, y), inside the box x 61..242, y 41..124.
 bool CoveredByLogo(uint16_t x, uint16_t y);
-// PutPixel, except where the logo is.
-void PlotBehindLogo(uint16_t x, uint16_t y, uint8_t colour);
 
 // Point k of ribbon j at the given phases.
 uint16_t RibbonX(const RibbonStrides& strides, const RibbonPhases& phases, uint16_t j, uint16_t k);
@@ -35,7 +33,12 @@ uint8_t RibbonColor(uint16_t j);
 // The phases on entry, and their advance after every frame.
 RibbonPhases StartPhases();
 void AdvancePhases(RibbonPhases& phases);
-// Ten passes, each erasing ribbon 0's points and drawing ribbon j's.
-void DrawRibbons(const RibbonStrides& strides, const RibbonPhases& phases);
+// The ribbons' dots at the entry phases, ready for the first frame.
+void StartRibbons(const RibbonStrides& strides);
+// One frame's dots: the bytes of ten passes, each erasing ribbon 0's points and
+// drawing ribbon j's.
+void DrawRibbons();
 // Erases ribbon 0's points only, as each frame of the wipe does.
-void EraseRibbons(const RibbonStrides& strides, const RibbonPhases& phases);
+void EraseRibbons();
+// Moves the dots one frame on.
+void AdvanceRibbons();

@@ -26,11 +26,30 @@ bool FadingOut;
 const uint16_t ScrollerTop = 28;  // added to BounceTable's 135..165
 const uint16_t BounceModulus = 255;
 
+// The font rows of each character of CurrentMessage, read from the ROM font once
+// per message rather than in every frame, and whether it has any ink at all.
+// Every message is MessageLength long.
+static uint8_t MessageInk[1 + MessageLength][8];
+static bool InkedCell[1 + MessageLength];
+
+static void ReadGlyph(uint8_t code, uint8_t* rows)
+{
+    uint16_t glyph = static_cast<uint16_t>(RomFont.offset + 8 * code);
+    for (uint16_t m = 0; m <= 7; ++m)
+        rows[m] = FarRead(RomFont.segment, static_cast<uint16_t>(glyph + m));
+}
+
 static void CopyMessage(uint8_t index)
 {
     const uint8_t* message = Messages[index - 1];
     for (uint16_t i = 0; i <= message[0]; ++i)
         CurrentMessage[i] = message[i];
+    for (uint16_t l = 1; l <= message[0]; ++l) {
+        ReadGlyph(message[l], MessageInk[l]);
+        InkedCell[l] = false;
+        for (uint16_t m = 0; m <= 7; ++m)
+            InkedCell[l] = InkedCell[l] || MessageInk[l][m] != 0;
+    }
 }
 
 uint16_t CellX(uint16_t l)
@@ -55,37 +74,61 @@ void ResetScroller()
     FadingIn = false;
 }
 
+// Every ink pixel gets the same colour and the cell's pixels are distinct, so the
+// pixels may go in any order: row by row, and a blank row costs one test. The
+// column loop is unrolled, which turns each bit test into one instruction.
+static void DrawInk(const uint8_t* rows, uint16_t x, uint16_t y)
+{
+    uint16_t row = static_cast<uint16_t>(y * 320u + x);
+    for (uint16_t m = 0; m <= 7; ++m, row += 320) {
+        uint8_t bits = rows[m];
+        if (bits == 0)
+            continue;
+#pragma GCC unroll 8
+        for (uint16_t i = 0; i <= 7; ++i)
+            if (bits & (0x80 >> i))
+                FarWrite(FrameBufferSegment, static_cast<uint16_t>(row + i), ScrollerColor);
+    }
+}
+
 void DrawGlyph(uint8_t code, uint16_t x, uint16_t y)
 {
     uint8_t rows[8];
-    uint16_t glyph = static_cast<uint16_t>(RomFont.offset + 8 * code);
-    for (uint16_t m = 0; m <= 7; ++m)
-        rows[m] = FarRead(RomFont.segment, static_cast<uint16_t>(glyph + m));
-    uint8_t mask = 0x80;
-    for (uint16_t i = 0; i <= 7; ++i) {
-        for (uint16_t m = 0; m <= 7; ++m)
-            if (rows[m] & mask)
-                FarWrite(FrameBufferSegment, static_cast<uint16_t>((y + m) * 320u + x + i), ScrollerColor);
-        mask >>= 1;
-    }
+    ReadGlyph(code, rows);
+    DrawInk(rows, x, y);
+}
+
+// Inlined into the scroller's loop, where it runs 24 times a frame.
+__attribute__((always_inline)) static inline void EraseRows(uint16_t x, uint16_t y)
+{
+    uint16_t row = static_cast<uint16_t>(y * 320u + x);
+    for (uint16_t i = 0; i <= 7; ++i, row += 320)
+        FarFill(FrameBufferSegment, row, 8, 0);
 }
 
 void EraseCell(uint16_t x, uint16_t y)
 {
-    for (uint16_t i = 0; i <= 7; ++i)
-        for (uint16_t m = 0; m <= 7; ++m)
-            FarWrite(FrameBufferSegment, static_cast<uint16_t>((y + i) * 320u + x + m), 0);
+    EraseRows(x, y);
+}
+
+// The next cell's bounce index: two on, modulo 255 (no dividend is negative past
+// the first cell's).
+static uint8_t NextBounceIndex(uint8_t index)
+{
+    return static_cast<uint8_t>(index >= BounceModulus - 2 ? index + 2 - BounceModulus : index + 2);
 }
 
 void UpdateScroller()
 {
     uint16_t length = CurrentMessage[0];
-    int16_t previous = static_cast<int16_t>(ScrollPhase - 1);
     // One cell more than the message, to the right, as the erase always has.
-    for (uint16_t l = 1; l <= length + 1; ++l)
-        EraseCell(CellX(l), BounceTable[BounceIndex(previous, l)] + ScrollerTop);
-    for (uint16_t l = 1; l <= length; ++l)
-        DrawGlyph(CurrentMessage[l], CellX(l), BounceTable[BounceIndex(ScrollPhase, l)] + ScrollerTop);
+    uint8_t index = BounceIndex(static_cast<int16_t>(ScrollPhase - 1), 1);
+    for (uint16_t l = 1; l <= length + 1; ++l, index = NextBounceIndex(index))
+        EraseRows(CellX(l), BounceTable[index] + ScrollerTop);
+    index = BounceIndex(ScrollPhase, 1);
+    for (uint16_t l = 1; l <= length; ++l, index = NextBounceIndex(index))
+        if (InkedCell[l])
+            DrawInk(MessageInk[l], CellX(l), BounceTable[index] + ScrollerTop);
     // Every index is taken modulo 255, so holding the phase there changes none of
     // them and keeps the counter from overflowing however long the effect runs.
     ScrollPhase = static_cast<int16_t>(ScrollPhase == BounceModulus - 1 ? 0 : ScrollPhase + 1);

@@ -24,6 +24,8 @@ void PortOut(uint16_t port, uint8_t value);
 // Far memory: one byte at segment:offset.
 uint8_t FarRead(uint16_t segment, uint16_t offset);
 void FarWrite(uint16_t segment, uint16_t offset, uint8_t value);
+// Far memory: `count` bytes from segment:offset on set to `value`, within the segment.
+void FarFill(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value);
 #endif
 
 // Whether a maths coprocessor is there (a 386 or 486SX may have none).

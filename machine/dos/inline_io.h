@@ -33,3 +33,20 @@ inline void FarWrite(uint16_t segment, uint16_t offset, uint8_t value)
                  :
                  : "r"(segment), "r"(static_cast<uint32_t>(offset)), "q"(value));
 }
+
+// String stores through ES, given back at once for the compiler's own use: whole
+// double words first, then any odd bytes.
+inline void FarFill(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value)
+{
+    uint32_t di = offset, cx = count / 4u;
+    asm volatile("pushw %%es\n\tmovw %w3, %%es\n\trep stosl\n\tpopw %%es"
+                 : "+D"(di), "+c"(cx)
+                 : "a"(value * 0x01010101u), "r"(segment)
+                 : "memory");
+    cx = count % 4u;
+    if (cx != 0)
+        asm volatile("pushw %%es\n\tmovw %w3, %%es\n\trep stosb\n\tpopw %%es"
+                     : "+D"(di), "+c"(cx)
+                     : "a"(value), "r"(segment)
+                     : "memory");
+}

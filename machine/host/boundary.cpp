@@ -128,6 +128,12 @@ void FarWrite(uint16_t segment, uint16_t offset, uint8_t value)
         VpcMemory()[address] = value;
 }
 
+void FarFill(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value)
+{
+    for (uint16_t i = 0; i < count; i++)
+        FarWrite(segment, static_cast<uint16_t>(offset + i), value);
+}
+
 bool MachineHasFpu() { return VpcSettings().fpuPresent; }
 
 // --- Video BIOS ------------------------------------------------------------------------
