@@ -9,16 +9,20 @@
 #include "machine/host/options.h"
 #include "machine/host/screen_files.h"
 #include "machine/host/trace.h"
+#include "machine/host/video_export.h"
 #include "machine/host/wav_writer.h"
 #include "machine/host/window.h"
 
 static bool Windowed;
 static bool Recording;
+static bool Filming;
 
 static void SendAudio(const int16_t* frames, int count)
 {
     if (Recording)
         WavWrite(frames, count);
+    if (Filming)
+        VideoAddAudio(frames, count);
     if (Windowed)
         AudioQueue(frames, count);
 }
@@ -59,7 +63,10 @@ int main(int argc, char** argv)
         PrintHelp();
         return 0;
     }
-    std::string outputs[] = {options.tracePath, options.textDumpPath, options.wavPath};
+    std::string ffmpeg;
+    if (!options.videoPath.empty() && (ffmpeg = FindFfmpeg()).empty())
+        return Fail("--video needs the ffmpeg program, which is not on PATH: install it (Debian: apt-get install ffmpeg).", 2);
+    std::string outputs[] = {options.tracePath, options.textDumpPath, options.wavPath, options.videoPath};
     for (const std::string& path : outputs)
         if (!path.empty() && !Writable(path))
             return Fail("Cannot write the file '" + path + "'.", 2);
@@ -72,14 +79,18 @@ int main(int argc, char** argv)
     config.startTickCount = options.seedGiven ? options.seed : TicksSinceMidnight();
     VpcReset(config);
 
-    Windowed = !options.headless;
+    // A video is rendered headless, as fast as the encoder takes the frames.
+    Windowed = !options.headless && options.videoPath.empty();
     if (Windowed) {
-        if (!WindowOpen(error))
+        if (!WindowOpen(options.integerScaling, error))
             return Fail(error, 2);
         if (!AudioOpen(error))
             fprintf(stderr, "intro: %s\n", error.c_str());
         VpcSetInteractive(true);
-        VpcOnRetrace([](int64_t) { WindowPresent(); });
+        VpcOnRetrace([](int64_t) {
+            WindowPace();
+            WindowPresent();
+        });
         VpcOnAdvance(WindowPace);
     } else if (options.keys.empty()) {
         options.keys.push_back({20 * NsPerSecond, {Key::Space, 0}});
@@ -106,6 +117,12 @@ int main(int argc, char** argv)
     FILE* trace = options.tracePath.empty() ? nullptr : fopen(options.tracePath.c_str(), "w");
     TraceToFile(trace);
     Recording = !options.wavPath.empty() && WavOpen(options.wavPath);
+    if (!options.videoPath.empty()) {
+        if (!VideoOpen(ffmpeg, options.videoPath, options.videoWidth, options.videoHeight, error))
+            return Fail(error, 2);
+        Filming = true;
+        VpcOnRetrace([](int64_t) { VideoAddFrame(); });
+    }
     Opl2SetSink(SendAudio);
 
     int exitCode = 0;
@@ -139,6 +156,9 @@ int main(int argc, char** argv)
         shotFailed = true;
     if (Recording && !WavClose())
         shotFailed = true;
+    std::string videoError;
+    if (Filming && !VideoClose(videoError) && !stopMessage)
+        return Fail(videoError, 2);
     if (Windowed) {
         AudioClose();
         WindowClose();

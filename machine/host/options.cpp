@@ -41,6 +41,20 @@ static bool ParseShot(const std::string& value, TimedShot& shot, std::string& er
     return true;
 }
 
+// WIDTHxHEIGHT at 4:3 with even sides (the encoders halve the colour resolution).
+static bool ParseVideoSize(const std::string& text, Options& options)
+{
+    int width = 0, height = 0;
+    char end = 0;
+    if (sscanf(text.c_str(), "%dx%d%c", &width, &height, &end) != 2)
+        return false;
+    if (width * 3 != height * 4 || width % 2 || height % 2 || width < 320 || width > 3840)
+        return false;
+    options.videoWidth = width;
+    options.videoHeight = height;
+    return true;
+}
+
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
 {
     for (int i = 1; i < argc; i++) {
@@ -90,6 +104,28 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
         } else if (option == "--wav") {
             if (!value(options.wavPath))
                 return false;
+        } else if (option == "--video") {
+            if (!value(options.videoPath))
+                return false;
+            if (!VideoContainerKnown(options.videoPath)) {
+                error = "--video needs a file name ending in .mp4 or .webm, for example --video intro.mp4.";
+                return false;
+            }
+        } else if (option == "--video-size") {
+            if (!value(text))
+                return false;
+            if (!ParseVideoSize(text, options)) {
+                error = "--video-size needs a 4:3 size with even sides from 320x240 to 3840x2880, for example 1280x960.";
+                return false;
+            }
+        } else if (option == "--scale") {
+            if (!value(text))
+                return false;
+            if (text != "integer" && text != "fit") {
+                error = "--scale needs 'integer' or 'fit'.";
+                return false;
+            }
+            options.integerScaling = text == "integer";
         } else {
             error = "Unknown option '" + option + "'; see --help.";
             return false;
@@ -104,8 +140,9 @@ void PrintHelp()
          "\n"
          "pEACH mINT, a VGA/OPL2 intro, on a small virtual PC. With no options it runs in a\n"
          "window with sound: any key ends the graphics part; after the intro the window shows\n"
-         "the DOS prompt until a key is pressed. Alt+Enter toggles fullscreen; Ctrl+Break (or\n"
-         "Ctrl+Scroll Lock) breaks; closing the window ends the program at once with code 0.\n"
+         "the DOS prompt until a key is pressed. Alt+Enter toggles fullscreen; Ctrl+F5 saves\n"
+         "the screen as peachmint_NNN.png beside the program; Ctrl+Break (or Ctrl+Scroll Lock)\n"
+         "breaks; closing the window ends the program at once with code 0.\n"
          "\n"
          "Options:\n"
          "  --headless             no window and no sound device; virtual time runs as fast\n"
@@ -127,10 +164,23 @@ void PrintHelp()
          "                           intro --headless --text-dump screen.txt\n"
          "  --wav FILE             write the OPL2's sound as a 16-bit stereo WAV file.\n"
          "                           intro --headless --wav intro.wav\n"
+         "  --video FILE           record the run as a video through ffmpeg (implies\n"
+         "                         --headless): .mp4 (H.264, AAC) or .webm (VP9, Opus), every\n"
+         "                         VGA frame at 70.086 frames a second, the picture at 4:3 as\n"
+         "                         on a CRT (nearest neighbour), the sound of --wav at 48 kHz.\n"
+         "                           intro --video intro.mp4 --seed 1 --key 12\n"
+         "  --video-size WxH       the video's size, 4:3 with even sides (default 1280x960).\n"
+         "                           intro --video small.webm --video-size 640x480\n"
+         "  --scale integer|fit    the window's picture: the largest 4:3 picture with whole\n"
+         "                         pixels per scan line (integer, the default) or the largest\n"
+         "                         that fits (fit); black bars fill the rest.\n"
+         "                           intro --scale fit\n"
          "  --no-opl               a PC without an OPL2: silent, with the same timing.\n"
+         "                           intro --headless --no-opl --trace silent.trace\n"
          "  --help                 this text.\n"
+         "                           intro --help\n"
          "\n"
          "Exit codes: the intro's own (0, or 255 after Ctrl-Break); 2 for a bad option, no\n"
-         "display or an unwritable file; 3 when a headless run waits for a key that the\n"
-         "key script never presses.");
+         "display, an unwritable file, or no ffmpeg for --video; 3 when a headless run waits\n"
+         "for a key that the key script never presses.");
 }

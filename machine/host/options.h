@@ -3,6 +3,7 @@
 #include <stdint.h>
 #include <string>
 #include <vector>
+#include "machine/host/video_export.h"
 #include "machine/host/vpc.h"
 
 struct TimedKey {
@@ -26,6 +27,10 @@ struct Options {
     std::string tracePath;
     std::string textDumpPath;
     std::string wavPath;
+    std::string videoPath;
+    int videoWidth = DefaultVideoWidth;
+    int videoHeight = DefaultVideoHeight;
+    bool integerScaling = true;
 };
 
 // Fills `options`; on a bad command line returns false with one sentence in `error`.

@@ -4,11 +4,21 @@
 #include <stdint.h>
 #include <string>
 
+// Where the 4:3 picture goes in an output of that many pixels: the largest that
+// fits, centred, black around it. With integer scaling its height is a whole number
+// of pixels per VGA scan line (400 a frame) whenever the output has room for 400.
+struct PictureRect {
+    int x, y, width, height;
+};
+PictureRect FitPicture(int outputWidth, int outputHeight, bool integerScaling);
+
 // Opens the window; false with one sentence in `error` when there is no display.
-bool WindowOpen(std::string& error);
+bool WindowOpen(bool integerScaling, std::string& error);
 void WindowClose();
-// Shows the screen as the VGA scans it out now.
+// Shows the screen as the VGA scans it out now, when the display is due a picture.
 void WindowPresent();
+// Saves the screen through SaveScreenshot beside the program as peachmint_NNN.png.
+void WindowSaveScreenshot();
 // Keeps virtual time on the wall clock and hands window events to the virtual PC.
 // Closing the window stops the program (HostStop with exit code 0).
 void WindowPace();

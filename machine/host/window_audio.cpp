@@ -49,7 +49,7 @@ static bool OpenDevice(std::string& error)
     wanted.freq = OplSampleRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
-    wanted.samples = 1024;
+    wanted.samples = 512; // about 10 ms a buffer
     Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
     if (!Device) {
         error = "No audio device (" + std::string(SDL_GetError()) + "): the intro runs silent.";
@@ -60,15 +60,24 @@ static bool OpenDevice(std::string& error)
     return true;
 }
 
-// Keeps under about 60 ms queued: beyond that, the oldest sound is dropped rather
-// than let the music lag behind the picture.
+// The sound is rendered in step with the paced clock, in pieces up to a frame apart:
+// a cushion of 40 ms keeps the device from running dry between them, and the queue
+// never holds more than 80 ms, so that with the device's buffer the sound stays well
+// under 100 ms behind the picture.
+const uint32_t CushionBytes = OplSampleRate * 4 * 40 / 1000;
+const uint32_t MostQueuedBytes = OplSampleRate * 4 * 80 / 1000;
+
 void AudioQueue(const int16_t* frames, int count)
 {
     if (!Device)
         return;
-    const uint32_t limit = OplSampleRate * 4 * 60 / 1000;
-    if (SDL_GetQueuedAudioSize(Device) > limit)
-        SDL_ClearQueuedAudio(Device);
+    uint32_t queued = SDL_GetQueuedAudioSize(Device);
+    if (queued == 0) { // the start, or the device ran dry while the window was held
+        static const uint8_t silence[CushionBytes] = {};
+        SDL_QueueAudio(Device, silence, CushionBytes);
+    } else if (queued > MostQueuedBytes) { // the clock caught up after a stall: skip ahead
+        return;
+    }
     SDL_QueueAudio(Device, frames, static_cast<uint32_t>(count) * 4);
 }
 

@@ -58,6 +58,12 @@ void WindowHandleEvent(const SDL_Event& event)
         WindowToggleFullscreen();
         return;
     }
+    // Ctrl+F5 as in DOSBox; the PC never sees the F5 key.
+    if (key.scancode == SDL_SCANCODE_F5 && (key.mod & KMOD_CTRL)) {
+        if (event.type == SDL_KEYDOWN && !event.key.repeat)
+            WindowSaveScreenshot();
+        return;
+    }
     bool breakKey = key.scancode == SDL_SCANCODE_PAUSE || key.scancode == SDL_SCANCODE_SCROLLLOCK;
     if (breakKey && (key.mod & KMOD_CTRL)) {
         if (event.type == SDL_KEYDOWN && !event.key.repeat)
