@@ -60,12 +60,12 @@ static bool OpenDevice(std::string& error)
     return true;
 }
 
-// The sound is rendered in step with the paced clock, in pieces up to a frame apart:
-// a cushion of 40 ms keeps the device from running dry between them, and the queue
-// never holds more than 80 ms, so that with the device's buffer the sound stays well
-// under 100 ms behind the picture.
-const uint32_t CushionBytes = OplSampleRate * 4 * 40 / 1000;
-const uint32_t MostQueuedBytes = OplSampleRate * 4 * 80 / 1000;
+// The sound is rendered in step with the paced clock, in pieces at most a frame
+// (14 ms) apart: a cushion of 30 ms keeps the device from running dry between them,
+// and the queue never holds more than 60 ms, so that with the device's 10 ms buffer
+// the sound stays well under 100 ms behind the picture.
+const uint32_t CushionBytes = OplSampleRate * 4 * 30 / 1000;
+const uint32_t MostQueuedBytes = OplSampleRate * 4 * 60 / 1000;
 
 void AudioQueue(const int16_t* frames, int count)
 {
