@@ -217,6 +217,7 @@ describe('the web page', { skip: missing || false }, () => {
       ['?seed=x', /--seed needs a whole number/],
       ['?key=5:tab', /Unknown key name 'tab'/],
       ['?speed=2', /Unknown option 'speed'/],
+      ['?hold=soon', /hold needs SECONDS/],
     ]) {
       const page = await open(query);
       await waitFor(page, () => intro.state().error !== null);

@@ -66,6 +66,8 @@
     for (const [name, value] of params) {
       if (name === 'seed' || name === 'key') args.push('--' + name, value);
       else if (name === 'no-opl') args.push('--no-opl');
+      else if (name === 'hold' && !(Number(value) >= 0))
+        throw new Error('hold needs SECONDS, a virtual time such as hold=6.5.');
       else if (name !== 'hold' && name !== 'fast')
         throw new Error(`Unknown option '${name}' in the address: the page takes seed, key, no-opl, hold and fast.`);
     }
