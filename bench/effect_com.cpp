@@ -13,7 +13,8 @@
 const uint32_t MeasureTicks = 91;
 const uint16_t TextSegment = 0xB800;
 
-static uint16_t FramesCounted;
+static uint16_t FramesCounted;  // frames since the first tick's edge
+static uint16_t FramesDrawn;    // every frame's dots, the first one's included
 static uint32_t StartTick;
 static bool Started;
 
@@ -33,19 +34,51 @@ static uint16_t WriteField(uint16_t cell, const char* text, uint32_t number)
     return cell;
 }
 
-// The result on the text screen, where the harness reads it back: "FRAMES n TICKS t".
+// An INT 21h call with DS set to `ds` for it; false when DOS sets the carry.
+static bool DosCall(uint16_t& ax, uint16_t bx, uint16_t cx, uint16_t dx, uint16_t ds)
+{
+    bool failed;
+    asm volatile("pushw %%ds\n\tmovw %w5, %%ds\n\tint $0x21\n\tpopw %%ds"
+                 : "+a"(ax), "=@ccc"(failed)
+                 : "b"(bx), "c"(cx), "d"(dx), "r"(ds)
+                 : "memory");
+    return !failed;
+}
+
+// Copies `count` bytes at segment:offset into a new file (DOS services 3Ch, 40h, 3Eh).
+static bool SaveFarBytes(const char* name, uint16_t segment, uint16_t offset, uint16_t count)
+{
+    uint16_t programSegment;
+    asm("movw %%ds, %0" : "=r"(programSegment));
+    uint16_t ax = 0x3C00;
+    if (!DosCall(ax, 0, 0, static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name)), programSegment))
+        return false;
+    uint16_t handle = ax;
+    ax = 0x4000;
+    bool written = DosCall(ax, handle, count, offset, segment) && ax == count;
+    ax = 0x3E00;
+    return DosCall(ax, handle, 0, 0, programSegment) && written;
+}
+
+// The picture and the font go to files, for the host build to draw the same frame
+// with the same font and compare; the counts go on the text screen, where the
+// harness reads them back: "FRAMES n TICKS t DRAWN f".
 [[noreturn]] static void Report(uint32_t ticks)
 {
+    bool saved = SaveFarBytes("FRAME.BIN", FrameBufferSegment, 0, 64000) &&
+                 SaveFarBytes("FONT.BIN", RomFont.segment, RomFont.offset, 2048);
     SetVideoMode(0x03);
     uint16_t cell = WriteField(0, "FRAMES ", FramesCounted);
-    WriteField(cell, " TICKS ", ticks);
-    DosExit(0);
+    cell = WriteField(cell, " TICKS ", ticks);
+    WriteField(cell, " DRAWN ", FramesDrawn);
+    DosExit(saved ? 0 : 2);
 }
 
 // In place of the retrace wait, at the end of each frame's dot work. The first
 // call waits for a tick to begin, so the count starts on a tick's edge.
 extern "C" void __wrap__Z19WaitVerticalRetracev()
 {
+    ++FramesDrawn;
     if (!Started) {
         uint32_t before = BiosTickCount();
         while (BiosTickCount() == before) {

@@ -1,0 +1,95 @@
+// CPU time of whole programs: the host build in a window beside DOSBox running
+// INTRO.COM, and a headless run against the virtual time it covers.
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include "bench/child_process.h"
+#include "bench/figures.h"
+
+// DOSBox as the README runs INTRO.COM: the normal core at a fixed 20,000 cycles,
+// sound on (through SDL's silent driver, as for the host program).
+static std::string WriteDosBoxConfig(const std::string& folder)
+{
+    std::filesystem::create_directories(folder + "/c");
+    std::filesystem::copy_file(BuildPath("INTRO.COM"), folder + "/c/INTRO.COM",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string path = folder + "/dosbox.conf";
+    std::ofstream out(path);
+    out << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
+        << "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
+        << "[cpu]\ncore=normal\ncputype=386\ncycles=fixed 20000\n"
+        << "[mixer]\nnosound=false\nrate=44100\n"
+        << "[sblaster]\nsbtype=sb16\noplmode=auto\n"
+        << "[autoexec]\nmount c \"" << folder << "/c\"\nc:\nINTRO.COM\n";
+    return path;
+}
+
+WindowCpu MeasureWindowCpu(double seconds, const std::string& tracePath)
+{
+    WindowCpu result;
+    std::string folder = RunFolder() + "/window";
+    std::filesystem::create_directories(folder);
+    VirtualDisplay hostDisplay, dosDisplay;
+    if (!StartDisplay(hostDisplay, folder + "/xvfb-host.log") || !StartDisplay(dosDisplay, folder + "/xvfb-dosbox.log")) {
+        StopDisplay(hostDisplay);
+        result.failure = "Xvfb did not start (see " + folder + ")";
+        return result;
+    }
+    std::string config = WriteDosBoxConfig(folder + "/dosbox");
+    auto start = std::chrono::steady_clock::now();
+    pid_t host = StartProgram({BuildPath("intro")}, {"DISPLAY=" + hostDisplay.name, "SDL_AUDIODRIVER=dummy"},
+                              folder + "/host.log");
+    pid_t dosbox = StartProgram({"dosbox", "-conf", config}, {"DISPLAY=" + dosDisplay.name, "HOME=" + folder,
+                                                              "SDL_AUDIODRIVER=dummy"},
+                                folder + "/dosbox.log");
+    // The floor is taken while both run: all three see the same machine.
+    result.oplFloor = OplFloorSeconds(tracePath, seconds);
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
+    int hostStatus = 0, dosStatus = 0;
+    result.host = FinishProgram(host, true, &hostStatus);
+    result.dosbox = FinishProgram(dosbox, true, &dosStatus);
+    StopDisplay(hostDisplay);
+    StopDisplay(dosDisplay);
+    // Both must still have been running when they were stopped.
+    if (!WIFSIGNALED(hostStatus))
+        result.failure = "the host program ended early (see " + folder + "/host.log)";
+    else if (!WIFSIGNALED(dosStatus))
+        result.failure = "DOSBox ended early (see " + folder + "/dosbox.log)";
+    return result;
+}
+
+// The time of the trace's last line, in seconds.
+static double TraceEnd(const std::string& tracePath)
+{
+    std::ifstream trace(tracePath);
+    std::string line, last;
+    while (std::getline(trace, line))
+        last = line;
+    return last.empty() ? -1 : std::stoll(last) / 1e6;
+}
+
+double HeadlessRealtimeFactor(const std::string& tracePath, std::string& failure)
+{
+    std::string folder = RunFolder() + "/headless";
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> run = {BuildPath("intro"), "--headless", "--seed", "1", "--wav", folder + "/intro.wav"};
+    // The trace run gives the length; the timed runs write no trace.
+    std::vector<std::string> traced = run;
+    traced.insert(traced.end(), {"--trace", tracePath});
+    double virtualSeconds = RunProgram(traced, folder + "/trace-run.log") < 0 ? -1 : TraceEnd(tracePath);
+    double best = -1;
+    for (int i = 0; i < 3 && virtualSeconds > 0; ++i) {
+        double cpu = RunProgram(run, folder + "/run.log");
+        if (cpu > 0 && (best < 0 || cpu < best))
+            best = cpu;
+    }
+    if (best <= 0) {
+        failure = "the headless run failed (see " + folder + ")";
+        return -1;
+    }
+    return virtualSeconds / best;
+}
