@@ -1,6 +1,7 @@
-// How long one frame of the graphics stage takes on the virtual PC: the 1,520
-// ribbon plots, the 24 cell erases and 23 glyphs of the scroller and the colour
-// pulse, in the order the effect loop runs them, without the retrace wait.
+// How long one frame of the graphics stage takes on the virtual PC: the ribbons'
+// dots and the ring's 76 new points, the 24 cell erases and 23 glyphs of the
+// scroller and the colour pulse, in the order the effect loop runs them, without
+// the retrace wait.
 #include <benchmark/benchmark.h>
 #include <string.h>
 #include "effects/effect.h"
