@@ -74,10 +74,11 @@ void ResetScroller()
     FadingIn = false;
 }
 
-// Every ink pixel gets the same colour and the cell's pixels are distinct, so the
-// pixels may go in any order: row by row, and a blank row costs one test. The
-// column loop is unrolled, which turns each bit test into one instruction.
-static void DrawInk(const uint8_t* rows, uint16_t x, uint16_t y)
+// Draws a glyph's eight rows at (x, y) in colour 201; its background stays. Every
+// ink pixel gets the same colour and the cell's pixels are distinct, so they may
+// go in any order: row by row, and a blank row costs one test. The column loop is
+// unrolled, which turns each bit test into one instruction.
+static void DrawGlyph(const uint8_t* rows, uint16_t x, uint16_t y)
 {
     uint16_t row = static_cast<uint16_t>(y * 320u + x);
     for (uint16_t m = 0; m <= 7; ++m, row += 320) {
@@ -91,24 +92,13 @@ static void DrawInk(const uint8_t* rows, uint16_t x, uint16_t y)
     }
 }
 
-void DrawGlyph(uint8_t code, uint16_t x, uint16_t y)
-{
-    uint8_t rows[8];
-    ReadGlyph(code, rows);
-    DrawInk(rows, x, y);
-}
-
-// Inlined into the scroller's loop, where it runs 24 times a frame.
-__attribute__((always_inline)) static inline void EraseRows(uint16_t x, uint16_t y)
+// Fills the 8x8 cell at (x, y) with colour 0. Inlined into the scroller's loop,
+// where it runs 24 times a frame.
+__attribute__((always_inline)) static inline void EraseCell(uint16_t x, uint16_t y)
 {
     uint16_t row = static_cast<uint16_t>(y * 320u + x);
     for (uint16_t i = 0; i <= 7; ++i, row += 320)
         FarFill(FrameBufferSegment, row, 8, 0);
-}
-
-void EraseCell(uint16_t x, uint16_t y)
-{
-    EraseRows(x, y);
 }
 
 // The next cell's bounce index: two on, modulo 255 (no dividend is negative past
@@ -124,11 +114,11 @@ void UpdateScroller()
     // One cell more than the message, to the right, as the erase always has.
     uint8_t index = BounceIndex(static_cast<int16_t>(ScrollPhase - 1), 1);
     for (uint16_t l = 1; l <= length + 1; ++l, index = NextBounceIndex(index))
-        EraseRows(CellX(l), BounceTable[index] + ScrollerTop);
+        EraseCell(CellX(l), BounceTable[index] + ScrollerTop);
     index = BounceIndex(ScrollPhase, 1);
     for (uint16_t l = 1; l <= length; ++l, index = NextBounceIndex(index))
         if (InkedCell[l])
-            DrawInk(MessageInk[l], CellX(l), BounceTable[index] + ScrollerTop);
+            DrawGlyph(MessageInk[l], CellX(l), BounceTable[index] + ScrollerTop);
     // Every index is taken modulo 255, so holding the phase there changes none of
     // them and keeps the counter from overflowing however long the effect runs.
     ScrollPhase = static_cast<int16_t>(ScrollPhase == BounceModulus - 1 ? 0 : ScrollPhase + 1);

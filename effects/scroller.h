@@ -29,10 +29,6 @@ void ResetScroller();
 void UpdateScroller();
 // One step of the colour pulse of index 201, and the message switch at the end of a cycle.
 void UpdateColorPulse();
-// Draws character `code` of the ROM font in colour 201; its background stays.
-void DrawGlyph(uint8_t code, uint16_t x, uint16_t y);
-// Fills the 8x8 cell at (x, y) with colour 0.
-void EraseCell(uint16_t x, uint16_t y);
 // Screen column of cell l (1-based) and the bounce index of cell l at `phase`.
 uint16_t CellX(uint16_t l);
 uint8_t BounceIndex(int16_t phase, uint16_t l);
