@@ -1,0 +1,78 @@
+#include "tests/video/media_files.h"
+#include <png.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <sstream>
+#include "tests/support/machine_fixture.h"
+
+bool ReadPng(const std::string& path, RgbImage& image)
+{
+    png_image png = {};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        return false;
+    image.indexed = png.format & PNG_FORMAT_FLAG_COLORMAP;
+    png.format = PNG_FORMAT_RGB;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.pixels.assign(PNG_IMAGE_SIZE(png), 0);
+    return png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) != 0;
+}
+
+int RunCapturing(const std::string& command, std::string& output)
+{
+    output.clear();
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return -1;
+    char buffer[4096];
+    size_t count;
+    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output.append(buffer, count);
+    int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool ToolFound(const std::string& name) { return RunProgram("command -v " + name + " >/dev/null 2>&1") == 0; }
+
+std::vector<StreamFields> ProbeStreams(const std::string& path)
+{
+    std::string output;
+    RunCapturing("ffprobe -v error -show_streams '" + path + "'", output);
+    std::vector<StreamFields> streams;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line == "[STREAM]")
+            streams.emplace_back();
+        size_t equals = line.find('=');
+        if (!streams.empty() && equals != std::string::npos)
+            streams.back()[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return streams;
+}
+
+StreamFields StreamOf(const std::vector<StreamFields>& streams, const std::string& type)
+{
+    for (const StreamFields& stream : streams)
+        if (stream.count("codec_type") && stream.at("codec_type") == type)
+            return stream;
+    return {};
+}
+
+double Fraction(const std::string& text)
+{
+    size_t slash = text.find('/');
+    double top = atof(text.substr(0, slash).c_str());
+    double bottom = slash == std::string::npos ? 1 : atof(text.substr(slash + 1).c_str());
+    return bottom != 0 ? top / bottom : 0;
+}
+
+bool DecodeFrame(const std::string& path, int index, RgbImage& frame)
+{
+    std::string picture = path + ".frame" + std::to_string(index) + ".png";
+    std::string command = "ffmpeg -v error -y -i '" + path + "' -vf 'select=eq(n\\," + std::to_string(index) +
+                          ")' -frames:v 1 '" + picture + "'";
+    return RunProgram(command) == 0 && ReadPng(picture, frame);
+}

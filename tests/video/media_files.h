@@ -1,0 +1,30 @@
+// Test helpers for media files: PNGs as RGB, ffprobe's view of a file, decoded
+// video frames, and commands whose output the test reads.
+#pragma once
+#include <stdint.h>
+#include <map>
+#include <string>
+#include <vector>
+
+struct RgbImage {
+    int width = 0, height = 0;
+    bool indexed = false; // the file has a palette
+    std::vector<uint8_t> pixels; // R, G, B, row-major
+    const uint8_t* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+bool ReadPng(const std::string& path, RgbImage& image);
+
+// ffprobe's fields for each stream of a file, in order ("codec_type", "width", ...).
+typedef std::map<std::string, std::string> StreamFields;
+std::vector<StreamFields> ProbeStreams(const std::string& path);
+// The first stream of that type ("video", "audio"), or an empty map.
+StreamFields StreamOf(const std::vector<StreamFields>& streams, const std::string& type);
+// A fraction such as "125875/1796" as a number.
+double Fraction(const std::string& text);
+
+// Frame `index` of a video, decoded to RGB at its own size.
+bool DecodeFrame(const std::string& path, int index, RgbImage& frame);
+
+// Runs a shell command; its exit code, and its standard output and error in `output`.
+int RunCapturing(const std::string& command, std::string& output);
+bool ToolFound(const std::string& name);

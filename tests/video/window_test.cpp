@@ -1,0 +1,243 @@
+// The window: where the 4:3 picture goes in any window size, and the window itself on
+// a virtual X display: title, screenshot key, letterbox, and the clock while hidden.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+#include "machine/host/window.h"
+#include "tests/support/machine_fixture.h"
+#include "tests/video/media_files.h"
+
+TEST(FitPicture, FillsTheWindowAt4To3WithBlackBarsAndWholeLinesPerScanLine)
+{
+    struct Case {
+        int width, height;
+        bool integer;
+        PictureRect expected;
+    };
+    const Case cases[] = {
+        {1067, 800, true, {0, 0, 1067, 800}},      // two lines per scan line, exactly
+        {1280, 1024, true, {106, 112, 1067, 800}}, // room for 2.56: two
+        {1200, 500, true, {333, 50, 533, 400}},    // wide: bars left and right
+        {600, 1000, true, {33, 300, 533, 400}},    // tall: bars above and below
+        {1920, 1440, true, {160, 120, 1600, 1200}}, // three
+        {400, 300, true, {0, 0, 400, 300}},        // less than one: fits instead
+        {500, 600, true, {0, 112, 500, 375}},
+        {1280, 1024, false, {0, 32, 1280, 960}},
+        {1920, 1080, false, {240, 0, 1440, 1080}},
+        {1001, 1001, false, {0, 125, 1001, 751}},
+    };
+    for (const Case& c : cases) {
+        PictureRect got = FitPicture(c.width, c.height, c.integer);
+        EXPECT_TRUE(got.x == c.expected.x && got.y == c.expected.y && got.width == c.expected.width &&
+                    got.height == c.expected.height)
+            << c.width << "x" << c.height << (c.integer ? " integer" : " fit") << ": got " << got.width << "x"
+            << got.height << " at " << got.x << "," << got.y;
+    }
+}
+
+namespace {
+
+double Now()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+void SleepFor(double seconds) { usleep(static_cast<useconds_t>(seconds * 1e6)); }
+
+// Starts a program with extra environment, its output to `log`; its process id.
+pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment, const std::string& log,
+            int keepFd = -1)
+{
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(out, 1);
+    dup2(out, 2);
+    int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    for (int fd = 3; fd < 1024; fd++)
+        if (fd != keepFd)
+            close(fd);
+    for (const std::string& variable : environment)
+        putenv(const_cast<char*>(variable.c_str()));
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+}
+
+// Ends a process this test started; its exit code, or -1 when it had to be killed.
+int Stop(pid_t pid, double patience = 5)
+{
+    int status = 0;
+    for (double waited = 0; waited < patience; waited += 0.05) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        SleepFor(0.05);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "xdotool", "import"})
+            if (!ToolFound(tool))
+                GTEST_SKIP() << tool << " is not installed";
+        dir = ScratchDir("window");
+        // Xvfb picks a free display itself and writes its number to the pipe.
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        xvfb = Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp", "-screen", "0",
+                      "1280x1024x24"},
+                     {}, dir + "/xvfb.log", fds[1]);
+        close(fds[1]);
+        std::string number;
+        pollfd ready = {fds[0], POLLIN, 0};
+        char c;
+        while (poll(&ready, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display = ":" + number;
+    }
+    void TearDown() override
+    {
+        if (intro > 0)
+            kill(intro, SIGKILL), Stop(intro);
+        if (xvfb > 0)
+            kill(xvfb, SIGTERM), Stop(xvfb);
+    }
+    // xdotool on the virtual display; its first line of output.
+    std::string XdoTool(const std::string& arguments)
+    {
+        std::string output;
+        RunCapturing("DISPLAY=" + display + " timeout 10 xdotool " + arguments, output);
+        return output.substr(0, output.find('\n'));
+    }
+    bool WaitForFile(const std::string& path)
+    {
+        for (int i = 0; i < 60 && access(path.c_str(), F_OK) != 0; i++)
+            SleepFor(0.05);
+        SleepFor(0.1); // written, not just created
+        return access(path.c_str(), F_OK) == 0;
+    }
+
+    std::string dir, display;
+    pid_t xvfb = 0, intro = 0;
+};
+
+// Grey pixels of a mode-13h shot: the ribbons' dots (the logo and scroller are violet).
+int GreyPixels(const RgbImage& shot)
+{
+    int grey = 0;
+    for (int y = 0; y < shot.height; y++)
+        for (int x = 0; x < shot.width; x++) {
+            const uint8_t* p = shot.At(x, y);
+            grey += p[0] > 0 && p[0] == p[1] && p[1] == p[2];
+        }
+    return grey;
+}
+
+} // namespace
+
+TEST_F(WindowTest, ShowsTheIntroAt4To3AndKeepsTimeWhileHidden)
+{
+    // A copy of the program, so that its screenshots land in this test's folder.
+    std::string program = dir + "/intro";
+    ASSERT_EQ(RunProgram("cp '" + std::string(INTRO_BINARY) + "' '" + program + "'"), 0);
+    double started = Now();
+    intro = Start({program, "--seed", "1", "--trace", dir + "/run.trace"},
+                  {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, dir + "/intro.log");
+    std::string window = XdoTool("search --sync --name 'pEACH mINT'");
+    ASSERT_FALSE(window.empty()) << "no window: " << ReadFile(dir + "/intro.log");
+    EXPECT_EQ(XdoTool("getwindowname " + window), "pEACH mINT");
+    EXPECT_NE(XdoTool("getwindowgeometry " + window + " | grep Geometry").find("1067x800"), std::string::npos)
+        << "the window is not the largest picture of whole lines per scan line that fits the desktop";
+
+    // Two screenshots during the graphics stage, the second after the first's keys.
+    SleepFor(started + 2 - Now());
+    XdoTool("key --window " + window + " ctrl+F5");
+    ASSERT_TRUE(WaitForFile(dir + "/peachmint_001.png")) << ReadFile(dir + "/intro.log");
+    SleepFor(0.8);
+    XdoTool("key --window " + window + " ctrl+F5");
+    ASSERT_TRUE(WaitForFile(dir + "/peachmint_002.png")) << ReadFile(dir + "/intro.log");
+    RgbImage first, second;
+    ASSERT_TRUE(ReadPng(dir + "/peachmint_001.png", first));
+    ASSERT_TRUE(ReadPng(dir + "/peachmint_002.png", second));
+    EXPECT_TRUE(first.indexed && first.width == 320 && first.height == 200) << "not the mode-13h screen";
+    EXPECT_TRUE(second.indexed && second.width == 320 && second.height == 200) << "not the mode-13h screen";
+    EXPECT_GT(GreyPixels(second), 200) << "the screenshot key ended the graphics stage";
+
+    // Letterboxed in a wide window: everything drawn lies inside the 4:3 picture.
+    XdoTool("windowmove --sync " + window + " 0 0"); // all of it on the screen for the capture
+    XdoTool("windowsize --sync " + window + " 1200 500");
+    SleepFor(0.3);
+    ASSERT_EQ(RunProgram("DISPLAY=" + display + " import -window " + window + " '" + dir + "/window.png'"), 0);
+    RgbImage shown;
+    ASSERT_TRUE(ReadPng(dir + "/window.png", shown));
+    ASSERT_EQ(shown.width, 1200);
+    ASSERT_EQ(shown.height, 500);
+    PictureRect picture = FitPicture(1200, 500, true);
+    int left = shown.width, right = -1, top = shown.height, bottom = -1;
+    for (int y = 0; y < shown.height; y++)
+        for (int x = 0; x < shown.width; x++) {
+            const uint8_t* p = shown.At(x, y);
+            if (p[0] > 8 || p[1] > 8 || p[2] > 8)
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                bottom = std::max(bottom, y);
+        }
+    auto across = [&](int pixels) { return picture.x + pixels * picture.width / 320; };
+    auto down = [&](int pixels) { return picture.y + pixels * picture.height / 200; };
+    // Drawing spans x 58-249 and y 0-200 of 320x200; the logo's letters alone reach
+    // from x 80 to 228 and from y 50 to 120.
+    EXPECT_GE(left, across(58) - 2);
+    EXPECT_LE(right, across(250) + 2);
+    EXPECT_GE(top, picture.y);
+    EXPECT_LE(bottom, picture.y + picture.height);
+    EXPECT_LE(left, across(80));
+    EXPECT_GE(right, across(228));
+    EXPECT_LE(top, down(50));
+    EXPECT_GE(bottom, down(120));
+
+    // A key pressed while the window is hidden is pressed then on the virtual clock too.
+    XdoTool("windowunmap --sync " + window);
+    SleepFor(0.5);
+    double keyAt = Now() - started;
+    XdoTool("key --window " + window + " space");
+    SleepFor(0.5);
+    XdoTool("windowmap --sync " + window);
+    XdoTool("key --window " + window + " ctrl+Pause");
+    int code = -1;
+    for (int i = 0; i < 30 && code < 0; i++) {
+        XdoTool("key --window " + window + " space");
+        int status;
+        if (waitpid(intro, &status, WNOHANG) == intro) {
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+            intro = 0;
+        }
+        SleepFor(0.5);
+    }
+    EXPECT_EQ(code, 255) << "Ctrl+Break ends the intro with 255: " << ReadFile(dir + "/intro.log");
+    std::string trace = ReadFile(dir + "/run.trace");
+    size_t key = trace.find(" key make ");
+    ASSERT_NE(key, std::string::npos);
+    size_t line = trace.rfind('\n', key) + 1;
+    EXPECT_EQ(trace.substr(key, 13), " key make 39\n") << "a key before the space reached the PC";
+    double virtualKey = atoll(trace.c_str() + line) / 1e6;
+    EXPECT_NEAR(virtualKey, keyAt, 0.4) << "the virtual clock left the wall clock";
+}
