@@ -8,6 +8,11 @@
 
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's count of bytes in live blocks (g++ ships no header for it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include "effects/effect.h"
 #include "effects/scroller.h"
 #include "tests/effects/effects_fixture.h"
@@ -21,8 +26,23 @@ const size_t DotAreaBytes = 163 * 320;
 // that the snapshots fall on every phase of the period.
 const int64_t SnapshotSpacing = 997;
 
+// Bytes in live heap blocks. AddressSanitizer keeps freed blocks in quarantine and
+// answers mallinfo2 with nothing, so under it its own count stands in.
+size_t HeapInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+// Resident pages; meaningless under AddressSanitizer, whose quarantine grows by design.
 size_t ResidentBytes()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    return 0;
+#else
     long pages = 0, resident = 0;
     if (FILE* statm = fopen("/proc/self/statm", "r")) {
         if (fscanf(statm, "%ld %ld", &pages, &resident) != 2)
@@ -30,6 +50,7 @@ size_t ResidentBytes()
         fclose(statm);
     }
     return static_cast<size_t>(resident) * 4096;
+#endif
 }
 
 struct SoakRecord {
@@ -88,7 +109,7 @@ TEST(EffectSoak, AnHourOfFramesKeepsTheBounceInRangeThePeriodAndTheMemory)
             snapshotFrame = n;
         }
         if (n == 1000 || n == HourOfFrames) {
-            size_t heap = mallinfo2().uordblks, resident = ResidentBytes();
+            size_t heap = HeapInUse(), resident = ResidentBytes();
             (n == 1000 ? record.heapEarly : record.heapLate) = heap;
             (n == 1000 ? record.residentEarly : record.residentLate) = resident;
         }
