@@ -109,7 +109,9 @@ TEST(EffectSoak, AnHourOfFramesKeepsTheBounceInRangeThePeriodAndTheMemory)
             snapshotFrame = n;
         }
         if (n == 1000 || n == HourOfFrames) {
-            size_t heap = HeapInUse(), resident = ResidentBytes();
+            // Resident first: the first read of statm makes glibc keep a block for good.
+            size_t resident = ResidentBytes();
+            size_t heap = HeapInUse();
             (n == 1000 ? record.heapEarly : record.heapLate) = heap;
             (n == 1000 ? record.residentEarly : record.residentLate) = resident;
         }
