@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
-#include "bench/child_process.h"
+#include "tests/support/child_process.h"
 #include "bench/figures.h"
 
 // DOSBox as the README runs INTRO.COM: the normal core at a fixed 20,000 cycles,

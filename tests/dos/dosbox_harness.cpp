@@ -1,6 +1,7 @@
 // The DOSBox harness: one Xvfb and one DOSBox per run, both ended by their own
 // process ids when the run is over.
 #include "tests/dos/dosbox_harness.h"
+#include "tests/support/child_process.h"
 
 #include <fcntl.h>
 #include <png.h>
@@ -46,76 +47,6 @@ std::string MissingDosTools()
             missing += std::string(missing.empty() ? "" : ", ") + tool;
     }
     return missing;
-}
-
-// Starts `argv` with its output in `logPath` and the given extra environment.
-static pid_t Spawn(const std::vector<std::string>& argv, const std::string& logPath,
-                   const std::vector<std::string>& environment, int keepFd = -1)
-{
-    pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    if (log >= 0) {
-        dup2(log, 1);
-        dup2(log, 2);
-    }
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, 0);
-    for (const std::string& variable : environment)
-        putenv(const_cast<char*>(variable.c_str()));
-    for (int fd = 3; fd < 1024; ++fd) {
-        if (fd != keepFd)
-            close(fd);
-    }
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-}
-
-static void Stop(pid_t pid)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 50; ++i) {
-        if (waitpid(pid, nullptr, WNOHANG) == pid)
-            return;
-        Sleep(100);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-}
-
-// Starts Xvfb on a free display, which it picks itself and reports on a pipe.
-// -noreset: without it, the server resets when DOSBox disconnects.
-static pid_t StartDisplay(const std::string& folder, std::string& display)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    pid_t pid = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
-                       "-screen", "0", "800x600x24"},
-                      folder + "/xvfb.log", {}, fds[1]);
-    close(fds[1]);
-    std::string number;
-    pollfd ready = {fds[0], POLLIN, 0};
-    while (poll(&ready, 1, 10000) > 0) {
-        char c;
-        if (read(fds[0], &c, 1) != 1 || c == '\n')
-            break;
-        number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) {
-        Stop(pid);
-        return -1;
-    }
-    display = ":" + number;
-    return pid;
 }
 
 // Runs xdotool with its arguments on `display`; its first line of output.
@@ -264,15 +195,16 @@ DosRun RunInDosBox(const DosRunSetup& setup)
     WriteBatch(run.folder + "/c/RUN.BAT", setup.commands);
     WriteConfig(run.folder, setup.cycles);
 
-    std::string display;
-    pid_t xvfb = StartDisplay(run.folder, display);
-    if (xvfb < 0) {
+    VirtualDisplay xvfb;
+    if (!StartDisplay(xvfb, run.folder + "/xvfb.log", "800x600x24")) {
         run.failure = "Xvfb did not start (see xvfb.log)";
         return run;
     }
     auto deadline = Clock::now() + std::chrono::seconds(setup.timeoutSeconds);
-    pid_t dosbox = Spawn({"dosbox", "-conf", run.folder + "/dosbox.conf"}, run.folder + "/dosbox.log",
-                         {"DISPLAY=" + display, "HOME=" + run.folder, "SDL_AUDIODRIVER=dummy"});
+    const std::string& display = xvfb.name;
+    pid_t dosbox = StartProgram({"dosbox", "-conf", run.folder + "/dosbox.conf"},
+                                {"DISPLAY=" + display, "HOME=" + run.folder, "SDL_AUDIODRIVER=dummy"},
+                                run.folder + "/dosbox.log", true);
     bool ended = false;
     std::string window;
     while (window.empty() && Clock::now() < deadline && !(ended = Exited(dosbox))) {
@@ -298,9 +230,10 @@ DosRun RunInDosBox(const DosRunSetup& setup)
                       (run.failure.empty() ? "" : "; before that, " + run.failure);
         XdoTool(display, "key ctrl+F5");
         Sleep(1000);
-        Stop(dosbox);
+        kill(dosbox, SIGTERM);
+        StopProgram(dosbox);
     }
-    Stop(xvfb);
+    StopDisplay(xvfb);
     ReadResults(run);
     if (run.failure.empty() && run.exitCode < 0)
         run.failure = "the batch ended without an exit code in RC.TXT";

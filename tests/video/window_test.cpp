@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include "machine/host/window.h"
+#include "tests/support/child_process.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/video/media_files.h"
 
@@ -52,45 +53,6 @@ double Now()
 
 void SleepFor(double seconds) { usleep(static_cast<useconds_t>(seconds * 1e6)); }
 
-// Starts a program with extra environment, its output to `log`; its process id.
-pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment, const std::string& log,
-            int keepFd = -1)
-{
-    pid_t pid = fork();
-    if (pid != 0)
-        return pid;
-    int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(out, 1);
-    dup2(out, 2);
-    int null = open("/dev/null", O_RDONLY);
-    dup2(null, 0);
-    for (int fd = 3; fd < 1024; fd++)
-        if (fd != keepFd)
-            close(fd);
-    for (const std::string& variable : environment)
-        putenv(const_cast<char*>(variable.c_str()));
-    std::vector<char*> args;
-    for (const std::string& arg : argv)
-        args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    _exit(127);
-}
-
-// Ends a process this test started; its exit code, or -1 when it had to be killed.
-int Stop(pid_t pid, double patience = 5)
-{
-    int status = 0;
-    for (double waited = 0; waited < patience; waited += 0.05) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        SleepFor(0.05);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-}
-
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -99,28 +61,14 @@ protected:
             if (!ToolFound(tool))
                 GTEST_SKIP() << tool << " is not installed";
         dir = ScratchDir("window");
-        // Xvfb picks a free display itself and writes its number to the pipe.
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        xvfb = Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp", "-screen", "0",
-                      "1280x1024x24"},
-                     {}, dir + "/xvfb.log", fds[1]);
-        close(fds[1]);
-        std::string number;
-        pollfd ready = {fds[0], POLLIN, 0};
-        char c;
-        while (poll(&ready, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        display = ":" + number;
+        ASSERT_TRUE(StartDisplay(xvfb, dir + "/xvfb.log")) << "Xvfb did not start";
+        display = xvfb.name;
     }
     void TearDown() override
     {
         if (intro > 0)
-            kill(intro, SIGKILL), Stop(intro);
-        if (xvfb > 0)
-            kill(xvfb, SIGTERM), Stop(xvfb);
+            kill(intro, SIGKILL), StopProgram(intro);
+        StopDisplay(xvfb);
     }
     // xdotool on the virtual display; its first line of output.
     std::string XdoTool(const std::string& arguments)
@@ -138,7 +86,8 @@ protected:
     }
 
     std::string dir, display;
-    pid_t xvfb = 0, intro = 0;
+    VirtualDisplay xvfb;
+    pid_t intro = 0;
 };
 
 // Grey pixels of a mode-13h shot: the ribbons' dots (the logo and scroller are violet).
@@ -161,7 +110,7 @@ TEST_F(WindowTest, ShowsTheIntroAt4To3AndKeepsTimeWhileHidden)
     std::string program = dir + "/intro";
     ASSERT_EQ(RunProgram("cp '" + std::string(INTRO_BINARY) + "' '" + program + "'"), 0);
     double started = Now();
-    intro = Start({program, "--seed", "1", "--trace", dir + "/run.trace"},
+    intro = StartProgram({program, "--seed", "1", "--trace", dir + "/run.trace"},
                   {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, dir + "/intro.log");
     std::string window = XdoTool("search --sync --name 'pEACH mINT'");
     ASSERT_FALSE(window.empty()) << "no window: " << ReadFile(dir + "/intro.log");

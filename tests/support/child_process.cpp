@@ -1,5 +1,5 @@
-// Starting, ending and timing the benchmarks' child programs.
-#include "bench/child_process.h"
+// Starting, ending and timing child programs, and the Xvfb displays they draw on.
+#include "tests/support/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,18 +10,21 @@
 #include <unistd.h>
 
 pid_t StartProgram(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                   const std::string& logPath)
+                   const std::string& logPath, bool appendLog, int keepFd)
 {
     pid_t pid = fork();
     if (pid != 0)
         return pid;
-    int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int log = open(logPath.c_str(), O_WRONLY | O_CREAT | (appendLog ? O_APPEND : O_TRUNC), 0644);
     if (log >= 0) {
         dup2(log, 1);
         dup2(log, 2);
     }
     int null = open("/dev/null", O_RDONLY);
     dup2(null, 0);
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != keepFd)
+            close(fd);
     for (const std::string& variable : environment)
         putenv(const_cast<char*>(variable.c_str()));
     std::vector<char*> args;
@@ -47,6 +50,21 @@ double FinishProgram(pid_t pid, bool kill, int* status)
     return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
 }
 
+int StopProgram(pid_t pid, double patience)
+{
+    if (pid <= 0)
+        return -1;
+    int status = 0;
+    for (double waited = 0; waited < patience; waited += 0.05) {
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(50000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -1;
+}
+
 double RunProgram(const std::vector<std::string>& argv, const std::string& logPath)
 {
     int status = 0;
@@ -56,35 +74,21 @@ double RunProgram(const std::vector<std::string>& argv, const std::string& logPa
 
 // -displayfd: the server picks a free display and writes its number to the pipe;
 // -noreset: without it the server resets when its last client leaves.
-bool StartDisplay(VirtualDisplay& display, const std::string& logPath)
+bool StartDisplay(VirtualDisplay& display, const std::string& logPath, const std::string& screen)
 {
     int fds[2];
     if (pipe(fds) != 0)
         return false;
-    pid_t pid = fork();
-    if (pid == 0) {
-        int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (log >= 0) {
-            dup2(log, 1);
-            dup2(log, 2);
-        }
-        close(fds[0]);
-        std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-noreset", "-nolisten", "tcp", "-screen", "0",
-               "1280x1024x24", static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    display.pid = StartProgram({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp",
+                                "-screen", "0", screen},
+                               {}, logPath, false, fds[1]);
     close(fds[1]);
     std::string number;
     pollfd ready = {fds[0], POLLIN, 0};
-    while (poll(&ready, 1, 10000) > 0) {
-        char c;
-        if (read(fds[0], &c, 1) != 1 || c == '\n')
-            break;
+    char c;
+    while (poll(&ready, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
         number += c;
-    }
     close(fds[0]);
-    display.pid = pid;
     display.name = ":" + number;
     if (number.empty()) {
         StopDisplay(display);
@@ -98,6 +102,6 @@ void StopDisplay(VirtualDisplay& display)
     if (display.pid <= 0)
         return;
     kill(display.pid, SIGTERM);
-    waitpid(display.pid, nullptr, 0);
+    StopProgram(display.pid);
     display.pid = -1;
 }
