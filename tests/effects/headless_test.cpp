@@ -16,18 +16,14 @@ struct Shot {
     std::vector<png_color> palette;
 };
 
-Shot ReadShot(const std::string& path)
+// Reads an open PNG file into `shot`; libpng reports a fault by a long jump here.
+bool ReadPng(FILE* file, Shot& shot)
 {
-    Shot shot;
-    FILE* file = fopen(path.c_str(), "rb");
-    if (!file)
-        return shot;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        fclose(file);
-        return Shot{};
+        return false;
     }
     png_init_io(png, file);
     png_read_info(png, info);
@@ -44,8 +40,18 @@ Shot ReadShot(const std::string& path)
             png_read_row(png, shot.pixels.data() + y * shot.width, nullptr);
     }
     png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+Shot ReadShot(const std::string& path)
+{
+    Shot shot;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file)
+        return shot;
+    bool read = ReadPng(file, shot);
     fclose(file);
-    return shot;
+    return read ? shot : Shot{};
 }
 
 // Where each kind of pixel may be: the logo's own pixels where the logo is not
