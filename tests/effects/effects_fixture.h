@@ -26,9 +26,9 @@ inline void RestoreLogoPalette()
     memcpy(LogoPalette, LogoPaletteRef, PaletteBytes);
 }
 
-inline void StartGraphicsStage()
+inline void StartGraphicsStage(const VpcConfig& config = VpcConfig{})
 {
-    VpcReset(VpcConfig{});
+    VpcReset(config);
     SetVideoMode(0x13);
     FetchRomFont();
     BuildSineTables();

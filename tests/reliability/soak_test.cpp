@@ -71,13 +71,7 @@ TEST(EffectSoak, AnHourOfFramesKeepsTheBounceInRangeThePeriodAndTheMemory)
     // need not be rendered.
     VpcConfig silent;
     silent.oplPresent = false;
-    VpcReset(silent);
-    SetVideoMode(0x13);
-    FetchRomFont();
-    BuildSineTables();
-    RestoreLogoPalette();
-    ShowLogoPalette();
-    DrawLogo(60, 40);
+    StartGraphicsStage(silent);
     int64_t first = FrameAt(VpcNow()) + 1;
     // The key falls inside the hour's last frame.
     VpcScheduleKey((FrameStart(first + HourOfFrames - 1) + FrameStart(first + HourOfFrames)) / 2, {Key::Space, 0});
