@@ -50,7 +50,7 @@ TEST(DosStartup, CodeBeforeTheCpuCheckRunsOnAn8086)
     }
     ASSERT_GT(checked, 0x100u) << "CpuChecked not in INTRO.map";
     std::string listing = CommandOutput("objdump -D -b binary -m i8086 --stop-address=" + std::to_string(checked - 0x100) +
-                              " " + IntroCom);
+                              " " + std::string(BUILD_DIR) + "/machine/dos/INTRO.RAW");
     ASSERT_NE(listing.find("pushf"), std::string::npos) << listing;
     for (const char* forbidden : {"(bad)", "%e", "data32", "addr32", "movz", "movs", "pusha", "push   $"})
         EXPECT_EQ(listing.find(forbidden), std::string::npos) << forbidden << " in\n" << listing;
