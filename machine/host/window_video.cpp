@@ -17,6 +17,20 @@ static Nanoseconds VirtualStart;
 static uint64_t RefreshPeriod; // performance counts per display refresh
 static uint64_t NextRefresh;   // when the display takes its next picture
 
+// The screen as last shown, and for each of its rows the columns that changed since.
+static uint32_t Shown[640 * 400];
+static int ShownWidth, ShownHeight;
+struct ColumnSpan {
+    int first, last; // none changed when last < first
+};
+static ColumnSpan Changes[400];
+static bool RedrawAll = true; // the window lost its picture or changed size
+
+static SDL_Surface* Surface; // the window's pixels as last drawn into
+static int SurfaceWidth, SurfaceHeight;
+static uint16_t SourceColumn[8192]; // picture column of each window column
+static int SourceColumns;           // window columns of the picture
+
 void WindowHandleEvent(const SDL_Event& event); // window_input.cpp
 
 // A VGA sends 400 scan lines a frame in every mode the intro uses (mode 13h doubles
@@ -65,6 +79,47 @@ static void ChooseVideoDrivers()
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
 }
 
+// Whether the renderer draws on a graphics card. SDL's own software renderer and a
+// GL drawn by the processor (Mesa's llvmpipe, as under Xvfb) scale the whole window
+// every frame, many times the cost of drawing only what changed.
+static bool GpuRenders()
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(Renderer, &info) != 0 || !(info.flags & SDL_RENDERER_ACCELERATED))
+        return false;
+    if (SDL_strncmp(info.name, "opengl", 6) != 0)
+        return true;
+    typedef const unsigned char* (*GetString)(unsigned int);
+    GetString getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const char* name = getString ? reinterpret_cast<const char*>(getString(0x1F01)) : nullptr; // GL_RENDERER
+    if (!name)
+        return true;
+    for (const char* software : {"llvmpipe", "softpipe", "Software", "swrast"})
+        if (SDL_strstr(name, software))
+            return false;
+    return true;
+}
+
+// Drops the renderer for the window's own pixels when they are 32 bits deep.
+static void UseWindowPixels()
+{
+    SDL_DestroyRenderer(Renderer);
+    Renderer = nullptr;
+    SDL_Surface* surface = SDL_GetWindowSurface(Window);
+    if (!surface || surface->format->BytesPerPixel != 4)
+        Renderer = SDL_CreateRenderer(Window, -1, 0);
+}
+
+// The window's pixels are lost when it is uncovered, shown again or resized.
+static int WatchWindow(void*, SDL_Event* event)
+{
+    if (event->type == SDL_WINDOWEVENT &&
+        (event->window.event == SDL_WINDOWEVENT_EXPOSED || event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+         event->window.event == SDL_WINDOWEVENT_SHOWN || event->window.event == SDL_WINDOWEVENT_RESTORED))
+        RedrawAll = true;
+    return 0;
+}
+
 bool WindowOpen(bool integerScaling, std::string& error)
 {
     ChooseVideoDrivers();
@@ -81,16 +136,23 @@ bool WindowOpen(bool integerScaling, std::string& error)
     Window = SDL_CreateWindow("pEACH mINT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The window's own pixels, when used, are the display's memory, not a renderer's.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (Window) {
         Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!Renderer)
             Renderer = SDL_CreateRenderer(Window, -1, 0);
+        if (Renderer && !GpuRenders())
+            UseWindowPixels();
     }
-    if (!Window || !Renderer) {
+    if (!Window || (!Renderer && !SDL_GetWindowSurface(Window))) {
         error = "Cannot open a window (" + std::string(SDL_GetError()) + "); run with --headless instead.";
         WindowClose();
         return false;
     }
+    SDL_AddEventWatch(WatchWindow, nullptr);
+    RedrawAll = true;
+    Surface = nullptr;
     SDL_SetWindowMinimumSize(Window, 320, 240);
     MeasureRefresh();
     WallStart = SDL_GetPerformanceCounter();
@@ -101,6 +163,7 @@ bool WindowOpen(bool integerScaling, std::string& error)
 
 void WindowClose()
 {
+    SDL_DelEventWatch(WatchWindow, nullptr);
     if (Texture)
         SDL_DestroyTexture(Texture);
     if (Renderer)
@@ -125,6 +188,120 @@ static bool DisplayWantsFrame()
     return true;
 }
 
+// Takes the screen just rendered; false when it is the picture already shown.
+static bool TakeChanges(const uint32_t* pixels, int width, int height)
+{
+    bool all = RedrawAll || width != ShownWidth || height != ShownHeight;
+    ShownWidth = width;
+    ShownHeight = height;
+    bool any = false;
+    for (int y = 0; y < height; y++) {
+        const uint32_t* in = pixels + y * width;
+        uint32_t* out = Shown + y * width;
+        int first = 0, last = width - 1;
+        if (!all) {
+            while (first < width && in[first] == out[first])
+                first++;
+            while (last >= first && in[last] == out[last])
+                last--;
+        }
+        for (int x = first; x <= last; x++)
+            out[x] = in[x];
+        Changes[y] = {first, last};
+        any = any || first <= last;
+    }
+    return any || all;
+}
+
+// The GPU scales: the whole picture goes up as a texture, then is drawn letterboxed.
+static void PresentTexture(int width, int height)
+{
+    if (!Texture || width != TextureWidth || height != TextureHeight) {
+        if (Texture)
+            SDL_DestroyTexture(Texture);
+        Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        TextureWidth = width;
+        TextureHeight = height;
+    }
+    SDL_UpdateTexture(Texture, nullptr, Shown, width * 4);
+    int outputWidth, outputHeight;
+    SDL_GetRendererOutputSize(Renderer, &outputWidth, &outputHeight);
+    PictureRect rect = FitPicture(outputWidth, outputHeight, IntegerScaling);
+    SDL_Rect target = {rect.x, rect.y, rect.width, rect.height};
+    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Renderer);
+    SDL_RenderCopy(Renderer, Texture, nullptr, &target);
+    SDL_RenderPresent(Renderer);
+}
+
+// Without a GPU the program scales into the window's own pixels: each picture row is
+// widened once and copied to the window rows it covers, and only the rows and columns
+// that changed are drawn and sent to the display.
+// The first window row (or column) showing picture row `line` of `lines` in `span` rows.
+static int FirstOutput(int line, int lines, int span) { return (line * span + lines - 1) / lines; }
+
+static uint32_t SurfacePixel(uint32_t rgb, const SDL_PixelFormat* format)
+{
+    return ((rgb >> 16 & 0xFF) << format->Rshift) | ((rgb >> 8 & 0xFF) << format->Gshift) |
+           ((rgb & 0xFF) << format->Bshift);
+}
+
+static void PresentScaled(int width, int height)
+{
+    SDL_Surface* surface = SDL_GetWindowSurface(Window);
+    if (!surface)
+        return;
+    PictureRect rect = FitPicture(surface->w, surface->h, IntegerScaling);
+    if (rect.width > static_cast<int>(sizeof SourceColumn / sizeof SourceColumn[0]))
+        rect.width = sizeof SourceColumn / sizeof SourceColumn[0];
+    bool full = surface != Surface || surface->w != SurfaceWidth || surface->h != SurfaceHeight ||
+                SourceColumns != rect.width || RedrawAll;
+    if (full) {
+        Surface = surface;
+        SurfaceWidth = surface->w;
+        SurfaceHeight = surface->h;
+        SourceColumns = rect.width;
+        for (int x = 0; x < rect.width; x++)
+            SourceColumn[x] = static_cast<uint16_t>(x * width / rect.width);
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    }
+    const SDL_PixelFormat* format = surface->format;
+    bool sameLayout = format->Rshift == 16 && format->Gshift == 8 && format->Bshift == 0;
+    static SDL_Rect changed[400];
+    int count = 0;
+    for (int y = 0; y < height;) {
+        if (!full && Changes[y].last < Changes[y].first) {
+            y++;
+            continue;
+        }
+        // A run of changed picture rows becomes one rectangle of the window.
+        int top = y, first = full ? 0 : Changes[y].first, last = full ? width - 1 : Changes[y].last;
+        for (; y < height && (full || Changes[y].first <= Changes[y].last); y++) {
+            int from = full ? 0 : Changes[y].first, to = full ? width - 1 : Changes[y].last;
+            first = from < first ? from : first;
+            last = to > last ? to : last;
+            int left = FirstOutput(from, width, rect.width), right = FirstOutput(to + 1, width, rect.width);
+            int row = FirstOutput(y, height, rect.height), end = FirstOutput(y + 1, height, rect.height);
+            const uint32_t* in = Shown + y * width;
+            uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                        (rect.y + row) * surface->pitch) + rect.x;
+            for (int x = left; x < right; x++)
+                out[x] = sameLayout ? in[SourceColumn[x]] : SurfacePixel(in[SourceColumn[x]], format);
+            for (int copy = row + 1; copy < end; copy++)
+                SDL_memcpy(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                       (rect.y + copy) * surface->pitch) + rect.x + left,
+                           out + left, (right - left) * 4);
+        }
+        int left = FirstOutput(first, width, rect.width), right = FirstOutput(last + 1, width, rect.width);
+        int row = FirstOutput(top, height, rect.height), end = FirstOutput(y, height, rect.height);
+        changed[count++] = {rect.x + left, rect.y + row, right - left, end - row};
+    }
+    if (full)
+        SDL_UpdateWindowSurface(Window);
+    else if (count > 0)
+        SDL_UpdateWindowSurfaceRects(Window, changed, count);
+}
+
 void WindowPresent()
 {
     // Nothing to show in a hidden window; the clock goes on in WindowPace.
@@ -135,22 +312,15 @@ void WindowPresent()
     static uint32_t pixels[640 * 400];
     int width, height;
     VpcRenderScreen(pixels, width, height);
-    if (!Texture || width != TextureWidth || height != TextureHeight) {
-        if (Texture)
-            SDL_DestroyTexture(Texture);
-        Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-        TextureWidth = width;
-        TextureHeight = height;
-    }
-    SDL_UpdateTexture(Texture, nullptr, pixels, width * 4);
-    int outputWidth, outputHeight;
-    SDL_GetRendererOutputSize(Renderer, &outputWidth, &outputHeight);
-    PictureRect rect = FitPicture(outputWidth, outputHeight, IntegerScaling);
-    SDL_Rect target = {rect.x, rect.y, rect.width, rect.height};
-    SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-    SDL_RenderClear(Renderer);
-    SDL_RenderCopy(Renderer, Texture, nullptr, &target);
-    SDL_RenderPresent(Renderer);
+    bool resized = width * height != ShownWidth * ShownHeight;
+    if (!TakeChanges(pixels, width, height))
+        return;
+    RedrawAll = RedrawAll || resized;
+    if (Renderer)
+        PresentTexture(width, height);
+    else
+        PresentScaled(width, height);
+    RedrawAll = false;
 }
 
 void WindowToggleFullscreen()
