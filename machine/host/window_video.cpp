@@ -1,6 +1,8 @@
 // The window: the screen at 4:3 as on a CRT, letterboxed in any window size, shown at
 // most once a display refresh with vsync, and the virtual clock paced to the wall clock.
 #include <SDL.h>
+#include <algorithm>
+#include <string.h>
 #include <stdio.h>
 #include <unistd.h>
 #include "machine/host/screen_files.h"
@@ -188,6 +190,36 @@ static bool DisplayWantsFrame()
     return true;
 }
 
+// What the picture is made of: the mode, the DAC, the video memory on show and, in
+// text mode, the cursor and the blink phases. When these are what they were at the
+// last frame, the picture is too, and it is neither rendered nor compared.
+struct ScreenInputs {
+    uint8_t mode;
+    DacColor dac[256];
+    uint8_t memory[320 * 200];
+    int cursorColumn, cursorRow, blinkPhase;
+};
+
+static bool SameInputsAsLastFrame()
+{
+    static ScreenInputs last, now;
+    now.mode = VpcVideoMode();
+    for (int i = 0; i < 256; i++)
+        now.dac[i] = VpcDac(static_cast<uint8_t>(i));
+    if (now.mode == 0x13) {
+        memcpy(now.memory, VpcFrameBuffer(), sizeof now.memory);
+    } else {
+        memcpy(now.memory, VpcMemory() + 0xB8000, 80 * 25 * 2);
+        now.cursorColumn = VpcCursorColumn();
+        now.cursorRow = VpcCursorRow();
+        int64_t frame = FrameAt(VpcNow());
+        now.blinkPhase = static_cast<int>((frame / 8) % 2 + 2 * ((frame / 16) % 2));
+    }
+    bool same = memcmp(&now, &last, sizeof now) == 0;
+    last = now;
+    return same;
+}
+
 // Takes the screen just rendered; false when it is the picture already shown.
 static bool TakeChanges(const uint32_t* pixels, int width, int height)
 {
@@ -309,6 +341,8 @@ void WindowPresent()
         return;
     if (!DisplayWantsFrame())
         return;
+    if (SameInputsAsLastFrame() && !RedrawAll)
+        return;
     static uint32_t pixels[640 * 400];
     int width, height;
     VpcRenderScreen(pixels, width, height);
@@ -354,6 +388,9 @@ void WindowSaveScreenshot()
     fprintf(stderr, "intro: no free screenshot name left in %s\n", folder.c_str());
 }
 
+// Sleeps until the wall clock reaches the virtual clock, in one sleep where it can:
+// the virtual PC calls this at every event, at least once a frame, so a key pressed
+// meanwhile still arrives within a frame.
 void WindowPace()
 {
     SDL_Event event;
@@ -366,7 +403,7 @@ void WindowPace()
         Nanoseconds ahead = (VpcNow() - VirtualStart) - wall;
         if (ahead <= 0)
             break;
-        SDL_Delay(static_cast<uint32_t>(ahead / NsPerMs) + 1 > 5 ? 5 : static_cast<uint32_t>(ahead / NsPerMs) + 1);
+        SDL_Delay(static_cast<uint32_t>(std::min<Nanoseconds>(ahead / NsPerMs + 1, 20)));
         while (SDL_PollEvent(&event))
             WindowHandleEvent(event);
     }
