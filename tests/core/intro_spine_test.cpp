@@ -1,7 +1,7 @@
 // The intro's stage order: keyboard cases on the virtual PC, and whole headless runs.
-#include <sstream>
 #include "intro/intro.h"
 #include "tests/support/machine_fixture.h"
+#include "tests/support/trace_file.h"
 
 namespace {
 
@@ -80,36 +80,6 @@ TEST_F(IntroTest, EndsWithTheTextScreenAndTheBreakVectorGivenBack)
 // --- The program, headless --------------------------------------------------------------
 namespace {
 
-// A trace file read back into events; the kinds the checks below look at.
-std::vector<TraceEvent> ParseTrace(const std::string& text)
-{
-    std::vector<TraceEvent> events;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        long long us;
-        std::string kind, a, b;
-        fields >> us >> kind >> a >> b;
-        TraceEvent event{us * 1000, TraceKind::Tick, 0, 0};
-        if (kind == "out" || kind == "in") {
-            event.kind = kind == "out" ? TraceKind::Out : TraceKind::In;
-            event.a = static_cast<uint32_t>(std::stoul(a, nullptr, 16));
-            event.b = static_cast<uint32_t>(std::stoul(b, nullptr, 16));
-        } else if (kind == "wait") {
-            event.kind = TraceKind::Wait;
-            event.a = static_cast<uint32_t>(std::stoul(a));
-        } else if (kind == "mode" || kind == "exit") {
-            event.kind = kind == "mode" ? TraceKind::Mode : TraceKind::Exit;
-            event.a = static_cast<uint32_t>(std::stoul(a, nullptr, 16));
-        } else {
-            continue;
-        }
-        events.push_back(event);
-    }
-    return events;
-}
-
 void ExpectEvenlySpaced(const std::vector<Nanoseconds>& times, size_t count, Nanoseconds spacing, const char* what)
 {
     ASSERT_EQ(times.size(), count) << what;
@@ -125,9 +95,8 @@ TEST(HeadlessRun, FadesTheTextScreenSwitchesModesFadesAgainAndWritesTheBlanks)
     std::string run = std::string(INTRO_BINARY) + " --headless --seed 7 --key 3 --trace " + dir;
     ASSERT_EQ(RunProgram(run + "/first.trace"), 0);
     ASSERT_EQ(RunProgram(run + "/second.trace"), 0);
-    std::string text = ReadFile(dir + "/first.trace");
-    EXPECT_EQ(text, ReadFile(dir + "/second.trace")) << "the same run twice differs";
-    std::vector<TraceEvent> trace = ParseTrace(text);
+    EXPECT_EQ(ReadFile(dir + "/first.trace"), ReadFile(dir + "/second.trace")) << "the same run twice differs";
+    std::vector<TraceEvent> trace = ReadTraceFile(dir + "/first.trace");
 
     // The DAC as found, read at the start, is where the first fade step starts from.
     std::vector<unsigned> found, firstStep;

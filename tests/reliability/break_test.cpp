@@ -31,15 +31,13 @@ Timeline MeasureTimeline()
     std::string dir = ScratchDir("break-timeline");
     Timeline timeline;
     EXPECT_EQ(RunHeadless(std::string(Seed) + " --key 5 --trace " + dir + "/run.trace", dir).exitCode, 0);
-    std::vector<TraceLine> trace = ReadTrace(dir + "/run.trace");
-    timeline.graphics = FirstTime(trace, "mode", "13");
-    timeline.text = FirstTime(trace, "mode", "3");
-    int blanks = 0;
-    for (const TraceLine& line : trace)
-        if (line.us >= timeline.text && line.kind == "wait" && line.first == "40000" && ++blanks == 16)
-            timeline.typing = line.us + 40000;
-    if (!trace.empty() && trace.back().kind == "exit")
-        timeline.exit = trace.back().us;
+    std::vector<TraceEvent> trace = ReadTraceFile(dir + "/run.trace");
+    auto microseconds = [](Nanoseconds time) { return time < 0 ? -1 : time / 1000; };
+    timeline.graphics = microseconds(FirstTime(trace, TraceKind::Mode, 0x13));
+    timeline.text = microseconds(FirstTime(trace, TraceKind::Mode, 0x03));
+    timeline.typing = microseconds(TypingStarts(trace));
+    if (!trace.empty() && trace.back().kind == TraceKind::Exit)
+        timeline.exit = microseconds(trace.back().time);
     return timeline;
 }
 
@@ -118,16 +116,17 @@ TEST(CtrlBreakHeadless, EveryStageEndsWithCaretCVectorsBackAndTheChipSilent)
         EXPECT_EQ(screen.column, 1);
         EXPECT_EQ(screen.row, 2);
 
-        std::vector<TraceLine> trace = ReadTrace(dir + "/run.trace");
+        std::vector<TraceEvent> trace = ReadTraceFile(dir + "/run.trace");
         ASSERT_FALSE(trace.empty());
-        EXPECT_EQ(trace.back().kind + " " + trace.back().first, "exit " + (test.exitCode ? std::string("ff") : "0"));
+        EXPECT_TRUE(trace.back().kind == TraceKind::Exit) << FormatTraceEvent(trace.back());
+        EXPECT_EQ(trace.back().a, static_cast<uint32_t>(test.exitCode));
         // Each vector's last event before the exit gives it back.
-        for (const char* vector : {"1b", "1c"}) {
+        for (uint32_t vector : {0x1Bu, 0x1Cu}) {
             std::string last;
-            for (const TraceLine& line : trace)
-                if (line.kind == "vector" && line.first == vector)
-                    last = line.second;
-            EXPECT_EQ(last, "restore") << "vector " << vector;
+            for (const TraceEvent& event : trace)
+                if (event.kind == TraceKind::Vector && event.a == vector)
+                    last = event.b ? "set" : "restore";
+            EXPECT_EQ(last, "restore") << "vector " << std::hex << vector;
         }
         // The emulator's floor with every operator released is a few units: below -72 dB.
         EXPECT_LE(OplPeakAfterTrace(trace, 200, 100), 8) << "the OPL2 still sounds after the exit";

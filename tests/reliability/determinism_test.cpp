@@ -33,17 +33,6 @@ std::string RunWithSeed(const std::string& name, int seed)
     return dir;
 }
 
-// Where the typer starts: the end of the sixteenth 40 ms wait after text mode returns.
-long long TypingStarts(const std::vector<TraceLine>& trace)
-{
-    long long text = FirstTime(trace, "mode", "3");
-    int blanks = 0;
-    for (const TraceLine& line : trace)
-        if (line.us >= text && line.kind == "wait" && line.first == "40000" && ++blanks == 16)
-            return line.us + 40000;
-    return -1;
-}
-
 } // namespace
 
 TEST(Determinism, TheSameSeedAndKeysGiveTheSameFilesByteForByte)
@@ -59,22 +48,24 @@ TEST(Determinism, TheSameSeedAndKeysGiveTheSameFilesByteForByte)
 TEST(Determinism, AnotherSeedChangesTheTyposAndNothingBeforeThem)
 {
     std::string one = RunWithSeed("seed-11", 11), other = RunWithSeed("seed-12", 12);
-    std::vector<TraceLine> traceOne = ReadTrace(one + "/run.trace"), traceOther = ReadTrace(other + "/run.trace");
-    long long typing = TypingStarts(traceOne);
+    std::vector<TraceEvent> traceOne = ReadTraceFile(one + "/run.trace");
+    std::vector<TraceEvent> traceOther = ReadTraceFile(other + "/run.trace");
+    Nanoseconds typing = TypingStarts(traceOne);
     ASSERT_GT(typing, 0);
     ASSERT_EQ(TypingStarts(traceOther), typing);
 
     size_t same = 0;
-    while (same < traceOne.size() && same < traceOther.size() && traceOne[same].text == traceOther[same].text)
+    while (same < traceOne.size() && same < traceOther.size() &&
+           FormatTraceEvent(traceOne[same]) == FormatTraceEvent(traceOther[same]))
         same++;
     ASSERT_LT(same, traceOne.size()) << "the seeds gave the same typos";
-    EXPECT_GE(traceOne[same].us, typing) << "first difference: " << traceOne[same].text << " / "
-                                         << traceOther[same].text;
+    EXPECT_GE(traceOne[same].time, typing) << "first difference: " << FormatTraceEvent(traceOne[same]) << " / "
+                                           << FormatTraceEvent(traceOther[same]);
 
     for (const char* shot : {"fade.png", "effect.png", "closing.png"})
         EXPECT_TRUE(ReadFile(one + "/" + shot) == ReadFile(other + "/" + shot)) << shot;
     std::string wavOne = ReadFile(one + "/intro.wav"), wavOther = ReadFile(other + "/intro.wav");
-    size_t typingBytes = WavHeaderBytes + size_t(typing * OplSampleRate / 1000000) * WavFrameBytes;
+    size_t typingBytes = WavHeaderBytes + size_t(typing * OplSampleRate / NsPerSecond) * WavFrameBytes;
     ASSERT_GE(wavOne.size(), typingBytes);
     ASSERT_GE(wavOther.size(), typingBytes);
     EXPECT_TRUE(wavOne.compare(WavHeaderBytes, typingBytes - WavHeaderBytes, wavOther, WavHeaderBytes,

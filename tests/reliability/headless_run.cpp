@@ -27,29 +27,6 @@ ProgramResult RunHeadless(const std::string& arguments, const std::string& folde
     return RunBounded(std::string(INTRO_BINARY) + " --headless " + arguments, folder);
 }
 
-std::vector<TraceLine> ReadTrace(const std::string& path)
-{
-    std::vector<TraceLine> trace;
-    std::ifstream file(path);
-    std::string line;
-    while (std::getline(file, line)) {
-        TraceLine parsed;
-        std::istringstream fields(line);
-        fields >> parsed.us >> parsed.kind >> parsed.first >> parsed.second;
-        parsed.text = line;
-        trace.push_back(parsed);
-    }
-    return trace;
-}
-
-long long FirstTime(const std::vector<TraceLine>& trace, const std::string& kind, const std::string& first)
-{
-    for (const TraceLine& line : trace)
-        if (line.kind == kind && line.first == first)
-            return line.us;
-    return -1;
-}
-
 std::string TextScreen::Row(int row) const
 {
     std::string text;
@@ -68,14 +45,14 @@ bool ReadTextScreen(const std::string& path, TextScreen& screen)
     return screen.cells.size() == 2000 && in >> word && word == "cursor" && in >> screen.column >> screen.row;
 }
 
-int OplPeakAfterTrace(const std::vector<TraceLine>& trace, int after, int tail)
+int OplPeakAfterTrace(const std::vector<TraceEvent>& trace, int after, int tail)
 {
     CNemuopl chip(OplSampleRate);
     chip.init();
     int64_t rendered = 0;
     int peak = 0;
-    auto renderTo = [&](long long us, bool measure) {
-        int64_t target = us * OplSampleRate / 1000000;
+    auto renderTo = [&](Nanoseconds time, bool measure) {
+        int64_t target = time * OplSampleRate / NsPerSecond;
         short frames[2 * 512];
         while (rendered < target) {
             int count = static_cast<int>(std::min<int64_t>(512, target - rendered));
@@ -86,19 +63,18 @@ int OplPeakAfterTrace(const std::vector<TraceLine>& trace, int after, int tail)
         }
     };
     int index = 0;
-    for (const TraceLine& line : trace) {
-        if (line.kind != "out")
+    for (const TraceEvent& event : trace) {
+        if (event.kind != TraceKind::Out)
             continue;
-        int port = std::stoi(line.first, nullptr, 16), value = std::stoi(line.second, nullptr, 16);
-        if (port == 0x388) {
-            index = value;
-        } else if (port == 0x389) {
-            renderTo(line.us, false);
-            chip.write(index, value);
+        if (event.a == 0x388) {
+            index = static_cast<int>(event.b);
+        } else if (event.a == 0x389) {
+            renderTo(event.time, false);
+            chip.write(index, static_cast<int>(event.b));
         }
     }
-    long long end = trace.empty() ? 0 : trace.back().us;
-    renderTo(end + 1000LL * (after - tail), false);
-    renderTo(end + 1000LL * after, true);
+    Nanoseconds end = trace.empty() ? 0 : trace.back().time;
+    renderTo(end + NsPerMs * (after - tail), false);
+    renderTo(end + NsPerMs * after, true);
     return peak;
 }

@@ -4,6 +4,7 @@
 #include <stdint.h>
 #include <string>
 #include <vector>
+#include "tests/support/trace_file.h"
 
 struct ProgramResult {
     int exitCode;          // the program's, or 124 when it ran out of time
@@ -15,18 +16,6 @@ struct ProgramResult {
 ProgramResult RunBounded(const std::string& command, const std::string& folder, int seconds = 120);
 // The host program with `arguments`, headless.
 ProgramResult RunHeadless(const std::string& arguments, const std::string& folder);
-
-// One trace line, "MICROSECONDS KIND FIELDS", the fields kept as written.
-struct TraceLine {
-    long long us;
-    std::string kind;
-    std::string first;
-    std::string second;
-    std::string text;  // the whole line
-};
-std::vector<TraceLine> ReadTrace(const std::string& path);
-// The time of the first line of `kind` whose first field is `first`; -1 if none.
-long long FirstTime(const std::vector<TraceLine>& trace, const std::string& kind, const std::string& first);
 
 // The text screen as --text-dump writes it.
 struct TextScreen {
@@ -41,4 +30,4 @@ bool ReadTextScreen(const std::string& path, TextScreen& screen);
 // Plays the trace's OPL2 register writes into a fresh emulator at their times and
 // renders on past the last line: the loudest sample in the last `tail` ms of the
 // `after` ms that follow it.
-int OplPeakAfterTrace(const std::vector<TraceLine>& trace, int after, int tail);
+int OplPeakAfterTrace(const std::vector<TraceEvent>& trace, int after, int tail);
