@@ -2,6 +2,7 @@
 // process ids when the run is over.
 #include "tests/dos/dosbox_harness.h"
 #include "tests/support/child_process.h"
+#include "tests/support/text_dump.h"
 
 #include <fcntl.h>
 #include <png.h>
@@ -312,16 +313,14 @@ int WavPeak(const std::string& path)
 
 bool ReadTextDump(const std::string& path, std::vector<uint16_t>& cells, int& column, int& row)
 {
-    std::ifstream in(path);
-    cells.assign(2000, 0);
-    for (uint16_t& cell : cells) {
-        std::string word;
-        if (!(in >> word) || word.size() != 4)
-            return false;
-        unsigned value = std::stoul(word, nullptr, 16);
-        // The dump gives the character first, then the attribute.
-        cell = static_cast<uint16_t>((value >> 8) | (value & 0xFF) << 8);
-    }
-    std::string word;
-    return in >> word >> column >> row && word == "cursor";
+    TextScreen screen;
+    if (!ReadTextScreen(path, screen))
+        return false;
+    // The dump gives the character first, then the attribute: text memory's other order.
+    cells.clear();
+    for (uint16_t value : screen.cells)
+        cells.push_back(static_cast<uint16_t>((value >> 8) | (value & 0xFF) << 8));
+    column = screen.column;
+    row = screen.row;
+    return true;
 }

@@ -35,7 +35,7 @@ add_executable(dos_tests
   ${CMAKE_SOURCE_DIR}/tests/dos/dosbox_harness.cpp ${CMAKE_SOURCE_DIR}/tests/dos/dos_tests.cpp)
 target_include_directories(dos_tests PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_options(dos_tests PRIVATE -O2)
-target_link_libraries(dos_tests PRIVATE child_process PNG::PNG GTest::gtest GTest::gtest_main)
+target_link_libraries(dos_tests PRIVATE test_support PNG::PNG GTest::gtest GTest::gtest_main)
 target_compile_definitions(dos_tests PRIVATE
   INTRO_BINARY="$<TARGET_FILE:intro>" BUILD_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(dos_tests intro intro_com dos_test_programs)

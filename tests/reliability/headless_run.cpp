@@ -27,24 +27,6 @@ ProgramResult RunHeadless(const std::string& arguments, const std::string& folde
     return RunBounded(std::string(INTRO_BINARY) + " --headless " + arguments, folder);
 }
 
-std::string TextScreen::Row(int row) const
-{
-    std::string text;
-    for (int column = 1; column <= 80; column++)
-        text += static_cast<char>(Character(column, row));
-    return text.substr(0, text.find_last_not_of(' ') + 1);
-}
-
-bool ReadTextScreen(const std::string& path, TextScreen& screen)
-{
-    std::istringstream in(ReadFile(path));
-    screen.cells.clear();
-    std::string word;
-    while (screen.cells.size() < 2000 && in >> word)
-        screen.cells.push_back(static_cast<uint16_t>(std::stoul(word, nullptr, 16)));
-    return screen.cells.size() == 2000 && in >> word && word == "cursor" && in >> screen.column >> screen.row;
-}
-
 int OplPeakAfterTrace(const std::vector<TraceEvent>& trace, int after, int tail)
 {
     CNemuopl chip(OplSampleRate);

@@ -4,6 +4,7 @@
 #include <stdint.h>
 #include <string>
 #include <vector>
+#include "tests/support/text_dump.h"
 #include "tests/support/trace_file.h"
 
 struct ProgramResult {
@@ -17,15 +18,6 @@ ProgramResult RunBounded(const std::string& command, const std::string& folder, 
 // The host program with `arguments`, headless.
 ProgramResult RunHeadless(const std::string& arguments, const std::string& folder);
 
-// The text screen as --text-dump writes it.
-struct TextScreen {
-    std::vector<uint16_t> cells;  // 80 x 25: character high byte, attribute low
-    int column = 0;               // cursor, 1-based
-    int row = 0;
-    uint8_t Character(int column, int row) const { return cells[(row - 1) * 80 + column - 1] >> 8; }
-    std::string Row(int row) const;  // characters, trailing blanks dropped
-};
-bool ReadTextScreen(const std::string& path, TextScreen& screen);
 
 // Plays the trace's OPL2 register writes into a fresh emulator at their times and
 // renders on past the last line: the loudest sample in the last `tail` ms of the
