@@ -10,7 +10,8 @@
 #include "effects/effect.h"
 #include "effects/logo.h"
 #include "effects/wave.h"
-#include "machine/host/vpc.h"
+#include "machine/vpc/vpc.h"
+#include "session/key_script.h"
 #include "tests/dos/dosbox_harness.h"
 #include "video/vga.h"
 
@@ -66,7 +67,7 @@ std::vector<uint8_t> HostPicture(uint32_t frames, const std::vector<uint8_t>& fo
             picture.assign(VpcFrameBuffer(), VpcFrameBuffer() + 64000);
     });
     // The key ends the loop in the frame after the one kept.
-    VpcScheduleKey(FrameStart(first + frames - 1) + NsPerMs, KeyStroke{Key::Space, 0});
+    ScriptKey(FrameStart(first + frames - 1) + NsPerMs, KeyStroke{Key::Space, 0});
     RunEffect(4, 2, 2, 4);
     return picture;
 }

@@ -8,7 +8,7 @@
 #include "effects/logo.h"
 #include "effects/scroller.h"
 #include "effects/wave.h"
-#include "machine/host/vpc.h"
+#include "machine/vpc/vpc.h"
 #include "video/vga.h"
 
 static void StartGraphicsStage()

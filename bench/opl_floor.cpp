@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 #include "bench/figures.h"
-#include "machine/host/fm_core.h"
-#include "machine/host/opl2.h"
+#include "machine/vpc/fm_core.h"
+#include "machine/vpc/opl2.h"
 
 struct OplWrite {
     int64_t microseconds;

@@ -3,10 +3,10 @@
 // Coordinates are 1-based, as the console's callers count them.
 #pragma once
 #include <stdint.h>
+#include "machine/vga_registers.h"
 
 const uint8_t ScreenColumns = 80;
 const uint8_t ScreenRows = 25;
-const uint16_t TextSegment = 0xB800;
 
 // Keeps 80x25 colour text (sets it from a graphics mode), takes the colour under
 // the cursor without the blink bit, and hooks Ctrl-Break.

@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "machine/host/opl2.h"
-#include "machine/host/trace.h"
-#include "machine/host/vpc.h"
-#include "machine/host/wav_writer.h"
-#include "machine/host/window.h"
+#include "machine/vpc/opl2.h"
+#include "native/files/trace_file.h"
+#include "machine/vpc/vpc.h"
+#include "native/files/wav_file.h"
+#include "native/window/window.h"
 #include "music/music.h"
 #include "tools/hsc_check.h"
 
@@ -119,13 +119,12 @@ int main(int argc, char** argv)
         Fail(options.modulePath + ": not played: " + fault + ".");
 
     VpcReset(VpcConfig{});
-    FILE* trace = nullptr;
-    if (!options.tracePath.empty() && !(trace = fopen(options.tracePath.c_str(), "w")))
+    bool tracing = !options.tracePath.empty();
+    if (tracing && !TraceFileOpen(options.tracePath))
         Fail(options.tracePath + ": cannot write the file.");
-    TraceToFile(trace);
     if (!options.wavPath.empty() && !(Recording = WavOpen(options.wavPath)))
         Fail(options.wavPath + ": cannot write the file.");
-    bool rendering = trace || Recording;
+    bool rendering = tracing || Recording;
     if (!rendering) {
         std::string error;
         Playing = AudioOpen(error);
@@ -162,8 +161,7 @@ int main(int argc, char** argv)
     MusicStop();
     ShowProgress(module, VpcNow() / 1e9);
     fprintf(stderr, "\n");
-    TraceToFile(nullptr);
-    if (trace && fclose(trace) != 0)
+    if (!TraceFileClose())
         Fail(options.tracePath + ": cannot complete the file.");
     if (Recording && !WavClose())
         Fail(options.wavPath + ": cannot complete the file.");

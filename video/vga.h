@@ -3,16 +3,7 @@
 #pragma once
 #include <stdint.h>
 #include "machine/machine.h"
-
-// VGA ports. Input status register 1 has bit 3 set during vertical retrace.
-enum : uint16_t {
-    DacReadIndexPort = 0x3C7,
-    DacWriteIndexPort = 0x3C8,
-    DacDataPort = 0x3C9,
-    InputStatusPort = 0x3DA,
-};
-const uint8_t VerticalRetraceBit = 0x08;
-const uint16_t FrameBufferSegment = 0xA000;
+#include "machine/vga_registers.h"
 
 // Address of the video BIOS's 8x8 font: 256 glyphs of 8 bytes, top row first.
 extern FarPtr RomFont;

@@ -1,9 +1,9 @@
 // The FM core of the web build: DOSBox's DBOPL, taken from the npm package
 // @malvineous/opl (see package.json), which ships its source.
-#include "machine/host/fm_core.h"
+#include "machine/vpc/fm_core.h"
 
 #include "dbopl.h"
-#include "machine/host/opl2.h"
+#include "machine/vpc/opl2.h"
 
 // DBOPL hands an OPL2's output over as one mono block; the virtual PC takes
 // interleaved stereo 16-bit frames, as an OPL2 on a stereo card plays on both sides.

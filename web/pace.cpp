@@ -2,7 +2,7 @@
 // until the first vertical retrace at or after the time the page's clock has
 // reached, that frame goes on the canvas, and the program sleeps until the next
 // animation frame; keys typed in between reach the keyboard when it wakes.
-#include "machine/host/vpc.h"
+#include "session/session.h"
 #include "web/front.h"
 #include "web/page.h"
 

@@ -1,7 +1,7 @@
 // The picture: the virtual VGA's screen as RGBA for the canvas, 320x200 in mode 13h
 // and 640x400 in text mode, each frame exactly as the headless build's shot of it.
 #include <emscripten.h>
-#include "machine/host/vpc.h"
+#include "machine/vpc/vpc.h"
 #include "web/front.h"
 #include "web/page.h"
 
@@ -28,4 +28,4 @@ void ShowScreen()
         WebShowPicture(Rgba, Width, Height, static_cast<double>(DrawnAt));
 }
 
-EMSCRIPTEN_KEEPALIVE const uint8_t* WebTextMemory() { return VpcMemory() + 0xB8000; }
+EMSCRIPTEN_KEEPALIVE const uint8_t* WebTextMemory() { return VpcMemory() + TextAddress; }

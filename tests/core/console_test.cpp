@@ -2,6 +2,7 @@
 #include "runtime/console.h"
 #include "runtime/shutdown.h"
 #include "tests/support/machine_fixture.h"
+#include "session/key_script.h"
 #include "video/vga.h"
 
 namespace {
@@ -91,7 +92,7 @@ TEST_F(ConsoleTest, WritesWrapAtTheRightEdgeAndLineEndsScrollAtTheBottom)
 TEST_F(ConsoleTest, ReadKeyWaitsForTheNextKeystroke)
 {
     ConsoleInit();
-    VpcScheduleKey(2 * NsPerSecond, {Key::Letter, 'q'});
+    ScriptKey(2 * NsPerSecond, {Key::Letter, 'q'});
     uint16_t key = ReadKey();
     EXPECT_EQ(key, 0x1071);
     EXPECT_EQ(VpcNow(), 2 * NsPerSecond);
@@ -108,9 +109,9 @@ TEST_F(ConsoleTest, CtrlBreakActsAtTheNextReadOrWrite)
         DosSetVector(0x1C, InterruptEntry(0x1C, CountTick));
         SetShutdownHook(RestoreTick);
         GotoXY(10, 4);
-        VpcScheduleKey(1 * NsPerSecond, {Key::Letter, 'a'});
-        VpcScheduleKey(2 * NsPerSecond, {Key::CtrlBreak, 0});
-        VpcScheduleKey(3 * NsPerSecond, {Key::Letter, 'b'});
+        ScriptKey(1 * NsPerSecond, {Key::Letter, 'a'});
+        ScriptKey(2 * NsPerSecond, {Key::CtrlBreak, 0});
+        ScriptKey(3 * NsPerSecond, {Key::Letter, 'b'});
         int code = RunToExit([&] {
             DelayMs(2500); // the break is only noted here
             if (moment == AtRead)

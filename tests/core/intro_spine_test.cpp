@@ -1,6 +1,7 @@
 // The intro's stage order: keyboard cases on the virtual PC, and whole headless runs.
 #include "intro/intro.h"
 #include "tests/support/machine_fixture.h"
+#include "session/key_script.h"
 #include "tests/support/trace_file.h"
 
 namespace {
@@ -31,8 +32,8 @@ protected:
 
 TEST_F(IntroTest, ShiftAloneEndsTheGraphicsStageAndTheKeyReadWaitsForARealKey)
 {
-    VpcScheduleKey(3 * NsPerSecond, {Key::Shift, 0});
-    VpcScheduleKey(20 * NsPerSecond, {Key::Letter, 'x'});
+    ScriptKey(3 * NsPerSecond, {Key::Shift, 0});
+    ScriptKey(20 * NsPerSecond, {Key::Letter, 'x'});
     EXPECT_EQ(RunIntro(), 0);
     std::vector<TraceEvent> modes = EventsOf(TraceKind::Mode);
     ASSERT_EQ(modes.size(), 2u);
@@ -46,9 +47,9 @@ TEST_F(IntroTest, ShiftAloneEndsTheGraphicsStageAndTheKeyReadWaitsForARealKey)
 
 TEST_F(IntroTest, TheKeyReadTakesTheFirstKeystrokeAndLeavesTheRestBuffered)
 {
-    VpcScheduleKey(3 * NsPerSecond, {Key::Letter, 'a'});
-    VpcScheduleKey(3500 * NsPerMs, {Key::Letter, 'b'});
-    VpcScheduleKey(4 * NsPerSecond, {Key::Letter, 'c'});
+    ScriptKey(3 * NsPerSecond, {Key::Letter, 'a'});
+    ScriptKey(3500 * NsPerMs, {Key::Letter, 'b'});
+    ScriptKey(4 * NsPerSecond, {Key::Letter, 'c'});
     EXPECT_EQ(RunIntro(), 0);
     ASSERT_EQ(VpcBufferedKeys(), 2);
     EXPECT_EQ(BiosReadKey() & 0xFF, 'b');
@@ -60,7 +61,7 @@ TEST_F(IntroTest, ARefusedBiosWaitMakesTheSequenceFasterButComplete)
     VpcConfig config;
     config.biosWaitRefused = true;
     StartMachine(config);
-    VpcScheduleKey(3 * NsPerSecond, {Key::Space, 0});
+    ScriptKey(3 * NsPerSecond, {Key::Space, 0});
     EXPECT_EQ(RunIntro(), 0);
     // Only the retrace paces it now: the key, then the end of the graphics stage.
     EXPECT_LT(VpcNow(), 4 * NsPerSecond);
@@ -69,7 +70,7 @@ TEST_F(IntroTest, ARefusedBiosWaitMakesTheSequenceFasterButComplete)
 
 TEST_F(IntroTest, EndsWithTheTextScreenAndTheBreakVectorGivenBack)
 {
-    VpcScheduleKey(3 * NsPerSecond, {Key::Space, 0});
+    ScriptKey(3 * NsPerSecond, {Key::Space, 0});
     EXPECT_EQ(RunIntro(), 0);
     EXPECT_EQ(VpcVideoMode(), 0x03);
     FarPtr breakVector = DosGetVector(0x1B), tickVector = DosGetVector(0x1C);

@@ -9,6 +9,7 @@
 #include "effects/effect.h"
 #include "effects/scroller.h"
 #include "tests/effects/effects_fixture.h"
+#include "session/key_script.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ int DifferingRetraces(const Case& c, int& retraces)
     model.strides = c.strides;
     memcpy(model.colour, &LogoPaletteRef[3 * 201], 3);
     int64_t first = FrameAt(VpcNow()) + 1;
-    VpcScheduleKey((FrameStart(first + c.keyFrame - 2) + FrameStart(first + c.keyFrame - 1)) / 2, KeyStroke{Key::Space, 0});
+    ScriptKey((FrameStart(first + c.keyFrame - 2) + FrameStart(first + c.keyFrame - 1)) / 2, KeyStroke{Key::Space, 0});
     int differing = 0;
     retraces = 0;
     VpcOnRetrace([&](int64_t frame) {

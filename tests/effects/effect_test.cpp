@@ -7,6 +7,7 @@
 #include "effects/effect.h"
 #include "effects/scroller.h"
 #include "tests/effects/effects_fixture.h"
+#include "session/key_script.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ EffectRun RunWithKeyIn(int keyFrame)
     run.logoBefore.assign(FrameBufferMemory(), FrameBufferMemory() + 64000);
     int64_t first = FrameAt(VpcNow()) + 1;
     run.keyTime = (FrameStart(first + keyFrame - 2) + FrameStart(first + keyFrame - 1)) / 2;
-    VpcScheduleKey(run.keyTime, KeyStroke{Key::Space, 0});
+    ScriptKey(run.keyTime, KeyStroke{Key::Space, 0});
     // The virtual PC reports the retrace it is in at start too: only the ones the
     // effect waits for count.
     VpcOnRetrace([&run, first](int64_t frame) {

@@ -6,7 +6,7 @@
 #include <vector>
 #include "effects/logo.h"
 #include "effects/wave.h"
-#include "machine/host/vpc.h"
+#include "machine/vpc/vpc.h"
 #include "video/vga.h"
 
 inline uint8_t* FrameBufferMemory()

@@ -2,8 +2,9 @@
 #include <gtest/gtest.h>
 #include "effects/effect.h"
 #include "effects/scroller.h"
-#include "machine/host/trace.h"
+#include "machine/vpc/trace.h"
 #include "tests/effects/effects_fixture.h"
+#include "session/key_script.h"
 
 namespace {
 
@@ -166,7 +167,7 @@ TEST(ColorPulse, KeyDuringAFadeLeavesTheLiveColourInTheDac)
     StartGraphicsStage();
     int64_t first = FrameAt(VpcNow()) + 1;
     // Halfway through the first fade-out.
-    VpcScheduleKey(FrameStart(first + 289) + NsPerMs, KeyStroke{Key::Space, 0});
+    ScriptKey(FrameStart(first + 289) + NsPerMs, KeyStroke{Key::Space, 0});
     RunEffect(4, 2, 2, 4);
     DacColor dac = VpcDac(ScrollerColor);
     EXPECT_EQ(dac.red, LogoPalette[3 * ScrollerColor + 2]);

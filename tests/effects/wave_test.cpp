@@ -3,7 +3,7 @@
 #include <iterator>
 #include <vector>
 #include "effects/wave.h"
-#include "machine/host/vpc.h"
+#include "machine/vpc/vpc.h"
 
 namespace {
 

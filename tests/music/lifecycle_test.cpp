@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
-#include "machine/host/opl2.h"
+#include "machine/vpc/opl2.h"
 #include "machine/machine.h"
+#include "native/files/trace_file.h"
 #include "music_fixture.h"
 
 namespace {

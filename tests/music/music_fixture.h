@@ -8,8 +8,8 @@
 #include <string>
 #include <initializer_list>
 #include <vector>
-#include "machine/host/trace.h"
-#include "machine/host/vpc.h"
+#include "machine/vpc/trace.h"
+#include "machine/vpc/vpc.h"
 #include "music/music.h"
 
 // A module of `patterns` empty patterns and empty instruments; the order list

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
-#include "machine/host/opl2.h"
-#include "machine/host/vpc.h"
+#include "machine/vpc/opl2.h"
+#include "machine/vpc/vpc.h"
 #include "machine/machine.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
-#include "machine/host/opl2.h"
+#include "machine/vpc/opl2.h"
 #include "music/song.h"
 #include "music_fixture.h"
 #include "tools/hsc_check.h"

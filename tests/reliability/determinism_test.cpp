@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/host/opl2.h"
+#include "machine/vpc/opl2.h"
 #include "tests/reliability/headless_run.h"
 #include "tests/support/machine_fixture.h"
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "machine/host/opl2.h"
+#include "machine/vpc/opl2.h"
 #include "tests/support/machine_fixture.h"
 
 ProgramResult RunBounded(const std::string& command, const std::string& folder, int seconds)

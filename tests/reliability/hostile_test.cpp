@@ -33,7 +33,7 @@ TEST(HostileEnvironment, NoDisplayGivesOneLineAndCode2)
 }
 
 // A window on a virtual display but no sound device: one line, then the intro
-// runs silent until the window is closed (SDL turns a TERM into its quit event).
+// runs silent until it is stopped (a TERM ends it as it ends every run: 143).
 TEST(HostileEnvironment, NoSoundDeviceGivesOneLineAndTheIntroRunsOn)
 {
     if (!Installed("xvfb-run"))
@@ -46,7 +46,7 @@ TEST(HostileEnvironment, NoSoundDeviceGivesOneLineAndTheIntroRunsOn)
     ASSERT_EQ(RunProgram("printf '%s' '" + body + "' > " + script), 0);
     ProgramResult result = RunBounded("xvfb-run -a sh " + script + " " + INTRO_BINARY + " " + dir, dir, 60);
     std::string errors = ReadFile(dir + "/intro.err");
-    EXPECT_EQ(result.exitCode, 0) << "90: the intro ended before it was closed\n" << errors << result.errors;
+    EXPECT_EQ(result.exitCode, 143) << "90: the intro ended before it was stopped\n" << errors << result.errors;
     EXPECT_EQ(LineCount(errors), 1u) << errors;
     EXPECT_NE(errors.find("No audio device"), std::string::npos) << errors;
 }

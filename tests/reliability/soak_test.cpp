@@ -16,6 +16,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #include "effects/effect.h"
 #include "effects/scroller.h"
 #include "tests/effects/effects_fixture.h"
+#include "session/key_script.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST(EffectSoak, AnHourOfFramesKeepsTheBounceInRangeThePeriodAndTheMemory)
     StartGraphicsStage(silent);
     int64_t first = FrameAt(VpcNow()) + 1;
     // The key falls inside the hour's last frame.
-    VpcScheduleKey((FrameStart(first + HourOfFrames - 1) + FrameStart(first + HourOfFrames)) / 2, {Key::Space, 0});
+    ScriptKey((FrameStart(first + HourOfFrames - 1) + FrameStart(first + HourOfFrames)) / 2, {Key::Space, 0});
 
     SoakRecord record;
     std::vector<uint8_t> snapshot(DotAreaBytes);

@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
-#include "machine/host/trace.h"
-#include "machine/host/vpc.h"
+#include "machine/vpc/trace.h"
+#include "machine/vpc/vpc.h"
+#include "session/key_script.h"
 
 class MachineTest : public ::testing::Test {
 protected:
@@ -18,6 +19,9 @@ protected:
     void StartMachine(const VpcConfig& config)
     {
         VpcReset(config);
+        ResetKeyScript();
+        // No person at the keyboard: a key read waits for the scripted keys.
+        VpcSetKeyWait(WaitForScriptedKey);
         TraceClear();
         TraceCapture(true);
     }

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 #include <vector>
-#include "machine/host/trace.h"
+#include "native/files/trace_file.h"
 
 // Every line of the file as the event it was written from (times to the microsecond).
 std::vector<TraceEvent> ReadTraceFile(const std::string& path);

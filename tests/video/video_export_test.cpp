@@ -4,8 +4,8 @@
 #include <stdlib.h>
 #include <string>
 #include <vector>
-#include "machine/host/video_export.h"
-#include "machine/host/vpc.h"
+#include "native/files/video_export.h"
+#include "machine/vpc/vpc.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/video/media_files.h"
 

@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
-#include "machine/host/window.h"
+#include "native/window/window.h"
 #include "tests/support/child_process.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/video/media_files.h"

@@ -168,6 +168,11 @@ describe('the web page', { skip: missing || false }, () => {
     await waitFor(page, () => intro.state().exitCode !== null, null, 10000);
     assert.equal((await state(page)).exitCode, 0);
     assert.match(await page.locator('#status').textContent(), /ended/);
+    // Back at DOS: the prompt on the row under the credits, as in the window.
+    const rows = await page.evaluate(() => intro.text());
+    const prompt = rows.findIndex((row) => row.startsWith('C:\\DEMOS\\PEACH>'));
+    const credits = rows.findIndex((row) => row.includes(CreditsText));
+    assert.ok(credits >= 0 && prompt > credits, `the prompt under the credits:\n${rows.join('\n')}`);
     // The line is on the canvas too: lit pixels in the top text row.
     const lit = await page.evaluate(() => {
       const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 16).data;

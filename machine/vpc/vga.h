@@ -1,0 +1,61 @@
+// The virtual VGA: the DAC with its read and write indices, input status register 1
+// on the frame clock, the BIOS mode sets with their standard colours, and the picture
+// a monitor shows.
+#pragma once
+#include <stdint.h>
+#include <functional>
+#include "machine/machine.h"
+#include "machine/vga_registers.h"
+#include "machine/vpc/clock.h"
+
+// The frame rate: 25.175 MHz dot clock / (800 dots x 449 lines) = 125,875 / 1,796 Hz,
+// about 70.086 frames a second.
+const int VgaRateNumerator = 125875;
+const int VgaRateDenominator = 1796;
+
+// Frame n's vertical retrace starts here.
+Nanoseconds FrameStart(int64_t frame);
+// The frame whose retrace started last at `time`.
+int64_t FrameAt(Nanoseconds time);
+bool VpcInRetrace(Nanoseconds time);
+
+struct DacColor {
+    uint8_t red, green, blue;
+};
+// A DAC level (6 bits) as the 8 bits a monitor's picture or a PNG holds, rounded.
+inline uint8_t DacLevelTo8(uint8_t level) { return static_cast<uint8_t>((level * 255 + 31) / 63); }
+inline uint32_t DacColorToRgb(const DacColor& color)
+{
+    return uint32_t(DacLevelTo8(color.red)) << 16 | uint32_t(DacLevelTo8(color.green)) << 8 | DacLevelTo8(color.blue);
+}
+
+// Text mode 03h, 80x25, and the DAC entries its 16 attribute colours show through.
+const int TextColumns = 80;
+const int TextRows = 25;
+extern const uint8_t AttributeMap[16];
+
+// Text mode, memory and DAC as after power-on; frame 0's retrace scheduled.
+void VgaReset();
+// The BIOS mode set: memory cleared unless `clear` is false, standard colours loaded,
+// the cursor home.
+void VgaSetMode(uint8_t mode, bool clear);
+void VgaPortOut(uint16_t port, uint8_t value);
+uint8_t VgaPortIn(uint16_t port);
+// Runs `observer` at the start of every vertical retrace, after the frame is complete.
+void VpcOnRetrace(std::function<void(int64_t frame)> observer);
+
+DacColor VpcDac(uint8_t index);
+uint8_t VpcVideoMode();
+// The 8x8 font the video BIOS hands out, and where it lies in memory.
+const FarPtr& VpcFont8x8Address();
+
+// --- What the monitor shows (screen.cpp) ----------------------------------------------
+// Mode-13h frame buffer (row-major, 64,000 bytes).
+const uint8_t* VpcFrameBuffer();
+// 80x25 text memory cell (0-based): character in the low byte, attribute high.
+uint16_t VpcTextCell(int column, int row);
+int VpcCursorColumn(); // 0-based
+int VpcCursorRow();
+// The screen as a monitor shows it now: 320x200 in mode 13h, 640x400 in text mode,
+// 0xRRGGBB pixels; width and height are set.
+void VpcRenderScreen(uint32_t* pixels, int& width, int& height); // pixels: room for 640x400

@@ -1,0 +1,13 @@
+// The trace as a text file: one line per event, "MICROSECONDS KIND FIELDS", virtual
+// time in decimal and fields in lower-case hex (waits in decimal microseconds).
+#pragma once
+#include <string>
+#include "machine/vpc/trace.h"
+
+// out PORT VALUE, in PORT VALUE, mode MODE, wait MICROSECONDS, key make|break SCANCODE,
+// vector NUMBER set|restore, tick, exit CODE.
+std::string FormatTraceEvent(const TraceEvent& event);
+// Every event from now on goes to the file at `path`; false if it cannot be opened.
+bool TraceFileOpen(const std::string& path);
+// Stops the trace and closes the file; false if it could not be completed.
+bool TraceFileClose();

@@ -1,0 +1,300 @@
+// Video files through ffmpeg: raw RGB frames on its standard input and raw PCM on
+// its descriptor 3. Both pipes are fed from one poll loop, so that ffmpeg waiting on
+// one stream can never stall the run writing the other.
+#include "native/files/video_export.h"
+#include <ctype.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stddef.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+#include "machine/vpc/opl2.h"
+#include "machine/vpc/vga.h"
+#include "session/session.h"
+
+extern char** environ;
+
+// One pipe to ffmpeg and the bytes it has not taken yet.
+struct Stream {
+    int fd = -1;
+    std::vector<uint8_t> pending;
+    size_t start = 0; // bytes of `pending` already written
+};
+
+// ffmpeg reads its inputs by whole packets (1,024 sound frames, 20 ms) and opens them
+// one after the other, so it may want sound the run has not made yet before it takes
+// the next picture: frames wait in memory for up to this long instead of blocking.
+const int MostFramesWaiting = 12;
+
+static pid_t Encoder;
+static Stream Video, Audio;
+static std::string VideoPath;
+static int Width, Height;
+static std::vector<uint8_t> Frame;
+static int64_t FramesSent;
+static int64_t AudioFramesSent;
+static bool Broken;    // ffmpeg stopped reading: the run is pointless
+static bool Progress;  // a progress line is on the terminal
+static timespec Started;
+
+// Whether the name ends in `suffix` (lower case), in any case.
+static bool EndsWith(const std::string& text, const char* suffix)
+{
+    size_t length = strlen(suffix);
+    if (text.size() <= length)
+        return false;
+    for (size_t i = 0; i < length; i++)
+        if (tolower(static_cast<unsigned char>(text[text.size() - length + i])) != suffix[i])
+            return false;
+    return true;
+}
+
+std::string FindFfmpeg()
+{
+    const char* path = getenv("PATH");
+    std::string dirs = path ? path : "";
+    size_t start = 0;
+    for (;;) {
+        size_t colon = dirs.find(':', start);
+        std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+        std::string candidate = (dir.empty() ? "." : dir) + "/ffmpeg";
+        struct stat info;
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (colon == std::string::npos)
+            return "";
+        start = colon + 1;
+    }
+}
+
+bool VideoContainerKnown(const std::string& path) { return EndsWith(path, ".mp4") || EndsWith(path, ".webm"); }
+
+void ScalePicture(const uint32_t* pixels, int width, int height, uint8_t* rgb, int outWidth, int outHeight)
+{
+    static std::vector<int> columns;
+    columns.resize(outWidth);
+    for (int x = 0; x < outWidth; x++)
+        columns[x] = x * width / outWidth;
+    for (int y = 0; y < outHeight; y++) {
+        const uint32_t* row = pixels + y * height / outHeight * width;
+        for (int x = 0; x < outWidth; x++) {
+            uint32_t pixel = row[columns[x]];
+            *rgb++ = static_cast<uint8_t>(pixel >> 16);
+            *rgb++ = static_cast<uint8_t>(pixel >> 8);
+            *rgb++ = static_cast<uint8_t>(pixel);
+        }
+    }
+}
+
+// The encoders: H.264 and AAC for MP4 players everywhere; VP9 and Opus for WebM.
+// Opus and most AAC players want 48 kHz, so the OPL2's 49,716 Hz is resampled.
+static std::vector<std::string> EncoderArguments(const std::string& ffmpeg, const std::string& path)
+{
+    char size[32], rate[32], audioRate[16];
+    snprintf(size, sizeof size, "%dx%d", Width, Height);
+    snprintf(rate, sizeof rate, "%d/%d", VgaRateNumerator, VgaRateDenominator);
+    snprintf(audioRate, sizeof audioRate, "%d", OplSampleRate);
+    std::vector<std::string> arguments = {
+        ffmpeg, "-hide_banner", "-loglevel", "error", "-nostats", "-nostdin", "-y",
+        "-f", "rawvideo", "-pix_fmt", "rgb24", "-s", size, "-framerate", rate, "-thread_queue_size", "64", "-probesize", "32", "-analyzeduration", "1",
+        "-i", "pipe:0",
+        "-f", "s16le", "-ar", audioRate, "-ac", "2", "-thread_queue_size", "1024",
+        "-probesize", "32", "-analyzeduration", "1", "-i", "pipe:3",
+        "-map", "0:v", "-map", "1:a", "-pix_fmt", "yuv420p", "-ar", "48000"};
+    std::vector<std::string> codecs;
+    if (EndsWith(path, ".webm"))
+        codecs = {"-c:v", "libvpx-vp9", "-deadline", "good", "-cpu-used", "5", "-row-mt", "1", "-crf", "24",
+                  "-b:v", "0", "-c:a", "libopus", "-b:a", "160k", "-f", "webm"};
+    else
+        codecs = {"-c:v", "libx264", "-preset", "fast", "-crf", "16", "-c:a", "aac", "-b:a", "192k",
+                  "-movflags", "+faststart", "-f", "mp4"};
+    arguments.insert(arguments.end(), codecs.begin(), codecs.end());
+    // "file:" keeps a name with a colon or a leading dash from being read as something else.
+    arguments.push_back("file:" + path);
+    return arguments;
+}
+
+// A pipe whose ends stay out of the child unless handed over, both above the
+// descriptors the child is given (0 and 3).
+static bool OpenPipe(int& readEnd, int& writeEnd)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return false;
+    readEnd = fcntl(ends[0], F_DUPFD_CLOEXEC, 10);
+    writeEnd = fcntl(ends[1], F_DUPFD_CLOEXEC, 10);
+    close(ends[0]);
+    close(ends[1]);
+    return readEnd >= 0 && writeEnd >= 0;
+}
+
+bool VideoOpen(const std::string& ffmpeg, const std::string& path, int width, int height, std::string& error)
+{
+    VideoPath = path;
+    Width = width;
+    Height = height;
+    Frame.assign(static_cast<size_t>(width) * height * 3, 0);
+    Video = Stream();
+    Audio = Stream();
+    FramesSent = AudioFramesSent = 0;
+    Broken = Progress = false;
+    signal(SIGPIPE, SIG_IGN);
+
+    int videoRead, audioRead;
+    if (!OpenPipe(videoRead, Video.fd) || !OpenPipe(audioRead, Audio.fd)) {
+        error = "Cannot make pipes to ffmpeg.";
+        return false;
+    }
+    std::vector<std::string> arguments = EncoderArguments(ffmpeg, path);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(&argument[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, videoRead, 0);
+    posix_spawn_file_actions_adddup2(&actions, audioRead, 3);
+    int failed = posix_spawn(&Encoder, ffmpeg.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(videoRead);
+    close(audioRead);
+    if (failed) {
+        error = "Cannot start " + ffmpeg + ".";
+        close(Video.fd);
+        close(Audio.fd);
+        return false;
+    }
+    // A frame is megabytes: a larger pipe means fewer trips through the poll loop.
+    fcntl(Video.fd, F_SETPIPE_SZ, 1 << 20);
+    fcntl(Video.fd, F_SETFL, O_NONBLOCK);
+    fcntl(Audio.fd, F_SETFL, O_NONBLOCK);
+    Progress = isatty(2);
+    clock_gettime(CLOCK_MONOTONIC, &Started);
+    return true;
+}
+
+// ffmpeg stopped reading: the rest of the run would be for nothing.
+static void Break()
+{
+    Broken = true;
+    throw SessionStop{2, StopReason::OutputFailed, "ffmpeg stopped before the end of the run; the video is not complete."};
+}
+
+// Writes what the pipe takes now; false when ffmpeg no longer reads it.
+static bool Feed(Stream& stream)
+{
+    size_t size = stream.pending.size() - stream.start;
+    if (size == 0)
+        return true;
+    ssize_t written = write(stream.fd, stream.pending.data() + stream.start, size);
+    if (written < 0)
+        return errno == EAGAIN || errno == EINTR;
+    stream.start += static_cast<size_t>(written);
+    if (stream.start == stream.pending.size()) {
+        stream.pending.clear();
+        stream.start = 0;
+    } else if (stream.start > stream.pending.size() / 2) {
+        stream.pending.erase(stream.pending.begin(), stream.pending.begin() + static_cast<ptrdiff_t>(stream.start));
+        stream.start = 0;
+    }
+    return true;
+}
+
+static size_t Backlog(const Stream& stream) { return stream.pending.size() - stream.start; }
+
+// Feeds both pipes whenever ffmpeg takes data, until no more than `videoBacklog`
+// bytes of video wait (and, when `drain`, no audio either).
+static bool Pump(size_t videoBacklog, bool drain)
+{
+    while (Backlog(Video) > videoBacklog || (drain && Backlog(Audio) > 0)) {
+        pollfd fds[2] = {{Video.fd, static_cast<short>(Backlog(Video) ? POLLOUT : 0), 0},
+                         {Audio.fd, static_cast<short>(Backlog(Audio) ? POLLOUT : 0), 0}};
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if ((fds[0].revents && !Feed(Video)) || (fds[1].revents && !Feed(Audio)))
+            return false;
+    }
+    return true;
+}
+
+static void Append(Stream& stream, const uint8_t* data, size_t size)
+{
+    stream.pending.insert(stream.pending.end(), data, data + size);
+    if (!Feed(stream))
+        Break();
+}
+
+static double SecondsSince(const timespec& start)
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) / 1e9;
+}
+
+static double VideoSeconds() { return double(FramesSent) * VgaRateDenominator / VgaRateNumerator; }
+
+static void ShowProgress()
+{
+    double wall = SecondsSince(Started);
+    fprintf(stderr, "\rintro: recording %s: %.1f s of the intro, %.1fx real time ", VideoPath.c_str(),
+            VideoSeconds(), wall > 0 ? VideoSeconds() / wall : 0.0);
+    fflush(stderr);
+}
+
+void VideoAddFrame()
+{
+    if (Broken)
+        return;
+    static uint32_t pixels[640 * 400];
+    int width, height;
+    VpcRenderScreen(pixels, width, height);
+    ScalePicture(pixels, width, height, Frame.data(), Width, Height);
+    Append(Video, Frame.data(), Frame.size());
+    if (!Pump(Frame.size() * MostFramesWaiting, false))
+        Break();
+    FramesSent++;
+    if (Progress && FramesSent % 35 == 0)
+        ShowProgress();
+}
+
+void VideoAddAudio(const int16_t* frames, int count)
+{
+    if (Broken)
+        return;
+    Append(Audio, reinterpret_cast<const uint8_t*>(frames), static_cast<size_t>(count) * 4);
+    AudioFramesSent += count;
+}
+
+bool VideoClose(std::string& error)
+{
+    bool sent = !Broken && Pump(0, true);
+    close(Video.fd);
+    close(Audio.fd);
+    Video = Stream();
+    Audio = Stream();
+    int status = 0;
+    while (waitpid(Encoder, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (Progress)
+        fprintf(stderr, "\n");
+    if (!sent || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        error = "ffmpeg could not write the video '" + VideoPath + "'.";
+        return false;
+    }
+    printf("Wrote %s: %dx%d at %.3f frames a second, %lld frames (%.2f s), sound %.2f s.\n", VideoPath.c_str(),
+           Width, Height, double(VgaRateNumerator) / VgaRateDenominator, static_cast<long long>(FramesSent),
+           VideoSeconds(), double(AudioFramesSent) / OplSampleRate);
+    return true;
+}

@@ -1,0 +1,102 @@
+// The native program: the intro on the virtual PC, in a window or headless.
+#include <signal.h>
+#include <stdio.h>
+#include <time.h>
+#include <string>
+#include "native/file_outputs.h"
+#include "native/options.h"
+#include "native/window/window.h"
+#include "session/session.h"
+
+// A PC's BIOS counts ticks from midnight; the seed of a run comes from that count.
+static uint32_t TicksSinceMidnight()
+{
+    time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    uint32_t seconds = static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+    return static_cast<uint32_t>(seconds * 1193182ull / 65536);
+}
+
+static int Fail(const std::string& message, int code)
+{
+    fprintf(stderr, "intro: %s\n", message.c_str());
+    return code;
+}
+
+// SIGINT and SIGTERM end the run at its next event, with every output completed and
+// the shell's usual codes, 128 + the signal.
+static void StopOnSignal(int number) { SessionRequestStop(128 + number); }
+
+static void StopOnSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = StopOnSignal;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// The words of the command line for a run that stopped for want of a key.
+static const char* StopMessage(const SessionResult& result)
+{
+    if (!result.stopped)
+        return nullptr;
+    switch (result.reason) {
+    case StopReason::KeysSpent:
+        return "The intro waits for a key, but the key script has no key left: add a later --key.";
+    case StopReason::WaitedTooLong:
+        return "The intro still waits for a key a minute after the last --key: add a later --key.";
+    default:
+        return nullptr;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    Options options;
+    std::string error;
+    if (!ParseOptions(argc, argv, options, error))
+        return Fail(error, 2);
+    if (options.help) {
+        PrintHelp();
+        return 0;
+    }
+    if (!CheckFileOutputs(options, error))
+        return Fail(error, 2);
+
+    SessionSetup setup;
+    setup.machine.oplPresent = !options.noOpl;
+    setup.machine.startTickCount = options.seedGiven ? options.seed : TicksSinceMidnight();
+    // A video is rendered headless, as fast as the encoder takes the frames.
+    setup.interactive = !options.headless && options.videoPath.empty();
+    if (!setup.interactive && options.keys.empty())
+        options.keys.push_back({20 * NsPerSecond, {Key::Space, 0}});
+    setup.keys = options.keys;
+    SessionStart(setup);
+    StopOnSignals();
+
+    if (setup.interactive) {
+        if (!WindowOpen(options.integerScaling, error))
+            return Fail(error, 2);
+        if (!AudioOpen(error))
+            fprintf(stderr, "intro: %s\n", error.c_str());
+        WindowAttachToSession();
+    }
+    if (!AddFileOutputs(options, error))
+        return Fail(error, 2);
+
+    SessionResult result = SessionRun();
+    if (setup.interactive) {
+        if (result.programEnded) {
+            SessionShowPrompt();
+            SessionWaitForKeyAtPrompt();
+        }
+        AudioClose();
+        WindowClose();
+    }
+    if (const char* message = StopMessage(result))
+        return Fail(message, result.exitCode);
+    if (!result.message.empty())
+        return Fail(result.message, result.exitCode);
+    return result.exitCode;
+}

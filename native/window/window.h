@@ -1,0 +1,39 @@
+// The SDL2 front end: a window that shows the virtual PC's screen at 4:3, its keyboard,
+// the clock kept on the wall clock, and the sound through the audio device.
+#pragma once
+#include <stdint.h>
+#include <string>
+
+// Where the 4:3 picture goes in an output of that many pixels: the largest that
+// fits, centred, black around it. With integer scaling its height is a whole number
+// of pixels per VGA scan line (400 a frame) whenever the output has room for 400.
+struct PictureRect {
+    int x, y, width, height;
+};
+PictureRect FitPicture(int outputWidth, int outputHeight, bool integerScaling);
+
+// Opens the window; false with one sentence in `error` when there is no display.
+bool WindowOpen(bool integerScaling, std::string& error);
+void WindowClose();
+// Shows the screen as the VGA scans it out now, when the display is due a picture.
+void WindowPresent();
+// Makes the window the session's screen, keyboard, speaker and clock: each retrace
+// is shown, the clock is kept on the wall clock and window events reach the PC.
+void WindowAttachToSession();
+
+// --- Between the window's own files ---------------------------------------------------
+// Saves the screen beside the program as peachmint_NNN.png (save_screen.cpp).
+void WindowSaveScreenshot();
+void WindowToggleFullscreen();
+// Takes every waiting window event (events.cpp); closing the window stops the run.
+void WindowPumpEvents();
+// A key pressed or released in the window, for the PC or for the window (input.cpp).
+struct SDL_KeyboardEvent;
+void WindowHandleKey(const SDL_KeyboardEvent& event);
+// Sleeps until the wall clock reaches the virtual clock (pace.cpp).
+void WindowPace();
+
+// The sound device; false with a sentence in `error` when there is none.
+bool AudioOpen(std::string& error);
+void AudioQueue(const int16_t* frames, int count);
+void AudioClose();

@@ -1,0 +1,32 @@
+// Keys typed at given virtual times, as a typist would: each pressed, then released
+// 50 ms later. A headless run's keyboard, and a page's address keys.
+#pragma once
+#include <stdint.h>
+#include "machine/vpc/clock.h"
+
+enum class Key { Space, Enter, Escape, Shift, Ctrl, CtrlBreak, Letter };
+struct KeyStroke {
+    Key key;
+    char letter; // 'a'..'z' for Key::Letter
+};
+struct TimedKey {
+    Nanoseconds time;
+    KeyStroke stroke;
+};
+
+// Parses "space", "enter", "escape", "shift", "ctrl-break" or a letter a-z.
+bool ParseKeyName(const char* name, KeyStroke& stroke);
+// Parses a virtual time in seconds, decimal ("0.6", "12"); false unless it is a
+// number from 0 to a million.
+bool ParseSeconds(const char* text, Nanoseconds& time);
+// Press now and release a little later.
+void TypeKey(const KeyStroke& stroke);
+// Types `stroke` when the clock reaches `time`.
+void ScriptKey(Nanoseconds time, const KeyStroke& stroke);
+// Whether a scripted key press is still to come.
+bool ScriptedKeysPending();
+// Forgets what was scripted (the machine's reset drops the events themselves).
+void ResetKeyScript();
+// A key read with an empty buffer, for a run without a person: the clock moves on to
+// the next scripted key; with none to come, the run stops (SessionStop, KeysSpent).
+void WaitForScriptedKey();
