@@ -11,7 +11,6 @@
 
 // About five seconds: enough frames that the count's last one hardly matters.
 const uint32_t MeasureTicks = 91;
-const uint16_t TextSegment = 0xB800;
 
 static uint16_t FramesCounted;  // frames since the first tick's edge
 static uint16_t FramesDrawn;    // every frame's dots, the first one's included

@@ -201,10 +201,10 @@ static bool SameInputsAsLastFrame()
     now.mode = VpcVideoMode();
     for (int i = 0; i < 256; i++)
         now.dac[i] = VpcDac(static_cast<uint8_t>(i));
-    if (now.mode == 0x13) {
+    if (now.mode == GraphicsMode) {
         memcpy(now.memory, VpcFrameBuffer(), sizeof now.memory);
     } else {
-        memcpy(now.memory, VpcMemory() + 0xB8000, 80 * 25 * 2);
+        memcpy(now.memory, VpcMemory() + TextAddress, TextColumns * TextRows * 2);
         now.cursorColumn = VpcCursorColumn();
         now.cursorRow = VpcCursorRow();
         int64_t frame = FrameAt(VpcNow());
