@@ -7,9 +7,7 @@
 #include <iterator>
 #include <sstream>
 #include "bench/figures.h"
-#include "effects/effect.h"
-#include "effects/logo.h"
-#include "effects/wave.h"
+#include "effects/stage.h"
 #include "machine/vpc/vpc.h"
 #include "session/key_script.h"
 #include "tests/dos/dosbox_harness.h"
@@ -53,13 +51,9 @@ DosSpeed MeasureDosSpeed(int cycles)
 std::vector<uint8_t> HostPicture(uint32_t frames, const std::vector<uint8_t>& font)
 {
     VpcReset(VpcConfig{});
-    SetVideoMode(0x13);
-    FetchRomFont();
+    SetUpGraphicsStage();
     // DOSBox's font in place of ours, so that the scroller's glyphs match too.
     memcpy(VpcMemory() + Linear(RomFont.segment, RomFont.offset), font.data(), font.size());
-    BuildSineTables();
-    ShowLogoPalette();
-    DrawLogo(60, 40);
     int64_t first = FrameAt(VpcNow()) + 1;
     std::vector<uint8_t> picture;
     VpcOnRetrace([&](int64_t frame) {
@@ -68,6 +62,6 @@ std::vector<uint8_t> HostPicture(uint32_t frames, const std::vector<uint8_t>& fo
     });
     // The key ends the loop in the frame after the one kept.
     ScriptKey(FrameStart(first + frames - 1) + NsPerMs, KeyStroke{Key::Space, 0});
-    RunEffect(4, 2, 2, 4);
+    RunStageEffect();
     return picture;
 }

@@ -3,9 +3,7 @@
 // linked from INTRO.COM's objects; the linker sends the start-up code's call of
 // IntroMain and the effect loop's call of WaitVerticalRetrace here instead.
 #include <stdint.h>
-#include "effects/effect.h"
-#include "effects/logo.h"
-#include "effects/wave.h"
+#include "effects/stage.h"
 #include "machine/machine.h"
 #include "video/vga.h"
 
@@ -96,11 +94,7 @@ extern "C" void __wrap__Z19WaitVerticalRetracev()
 // effect, which the frame count ends.
 extern "C" void __wrap__Z9IntroMainv()
 {
-    SetVideoMode(0x13);
-    FetchRomFont();
-    BuildSineTables();
-    ShowLogoPalette();
-    DrawLogo(60, 40);
-    RunEffect(4, 2, 2, 4);
+    SetUpGraphicsStage();
+    RunStageEffect();
     DosExit(1);
 }

@@ -4,28 +4,23 @@
 // the retrace wait.
 #include <benchmark/benchmark.h>
 #include <string.h>
-#include "effects/effect.h"
 #include "effects/logo.h"
 #include "effects/scroller.h"
-#include "effects/wave.h"
+#include "effects/stage.h"
 #include "machine/vpc/vpc.h"
-#include "video/vga.h"
 
 static void StartGraphicsStage()
 {
     VpcReset(VpcConfig{});
-    SetVideoMode(0x13);
-    FetchRomFont();
-    BuildSineTables();
+    // The shipped palette: an earlier benchmark's colour pulse may have changed it.
     memcpy(LogoPalette, LogoPaletteRef, PaletteBytes);
-    ShowLogoPalette();
-    DrawLogo(60, 40);
+    SetUpGraphicsStage();
 }
 
 static void EffectFrame(benchmark::State& state)
 {
     StartGraphicsStage();
-    StartRibbons(RibbonStrides{4, 2, 2, 4});
+    StartRibbons(StageStrides);
     ResetScroller();
     for (auto _ : state) {
         ++FrameCount;
@@ -43,7 +38,7 @@ BENCHMARK(EffectFrame)->Unit(benchmark::kNanosecond);
 static void RibbonPasses(benchmark::State& state)
 {
     StartGraphicsStage();
-    StartRibbons(RibbonStrides{4, 2, 2, 4});
+    StartRibbons(StageStrides);
     for (auto _ : state) {
         DrawRibbons();
         AdvanceRibbons();

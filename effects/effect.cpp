@@ -9,8 +9,8 @@
 uint8_t StartScanCode;
 
 const uint16_t WavePeriod = 200;
-const uint16_t LogoLeft = 61;  // where DrawLogo(60, 40) puts the picture
-const uint16_t LogoTop = 40;
+const uint16_t LogoLeft = LogoX + 1;  // where the stage's DrawLogo puts the picture
+const uint16_t LogoTop = LogoY;
 
 // Inlined into the ring's loop, where it runs for every new point.
 __attribute__((always_inline)) static inline bool LogoCovers(uint16_t x, uint16_t y)

@@ -1,7 +1,6 @@
-// Drawing the logo and moving its palette to the DAC and to WorkPalette. The
+// Drawing the logo and moving its palette to the DAC and to a palette buffer. The
 // picture and palette themselves are generated from assets/logo.png.
 #include "effects/logo.h"
-#include "intro/intro.h"
 #include "video/vga.h"
 
 void DrawLogo(uint8_t x, uint8_t y)
@@ -18,11 +17,11 @@ void ShowLogoPalette()
         SetDacColor(static_cast<uint8_t>(i), LogoPalette[3 * i + 2], LogoPalette[3 * i + 1], LogoPalette[3 * i]);
 }
 
-void LogoPaletteToWork()
+void LogoPaletteToWork(Palette& work)
 {
     for (uint16_t i = 0; i <= 255; ++i) {
-        WorkPalette[3 * i] = LogoPalette[3 * i + 2];
-        WorkPalette[3 * i + 1] = LogoPalette[3 * i + 1];
-        WorkPalette[3 * i + 2] = LogoPalette[3 * i];
+        work[3 * i] = LogoPalette[3 * i + 2];
+        work[3 * i + 1] = LogoPalette[3 * i + 1];
+        work[3 * i + 2] = LogoPalette[3 * i];
     }
 }

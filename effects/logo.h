@@ -2,12 +2,16 @@
 // and the scroller colour) and the operations that put them on the screen.
 #pragma once
 #include <stdint.h>
+#include "video/fade.h"
 
 const uint16_t LogoStride = 183;  // bytes per stored row; column 182 is never shown
 const uint16_t LogoWidth = 182;   // columns drawn
 const uint16_t LogoHeight = 85;
 const uint16_t PaletteBytes = 768;
 const uint8_t ScrollerColor = 201;
+// Where the graphics stage draws the logo: its first pixel lands at (61, 40).
+const uint8_t LogoX = 60;
+const uint8_t LogoY = 40;
 
 // Palette indices, row-major, top row first; 0 is the background.
 extern const uint8_t LogoImage[LogoStride * LogoHeight];
@@ -20,5 +24,6 @@ extern const uint8_t LogoPaletteRef[PaletteBytes];
 void DrawLogo(uint8_t x, uint8_t y);
 // Writes all 256 entries of LogoPalette to the DAC.
 void ShowLogoPalette();
-// Fills WorkPalette (red, green, blue) from LogoPalette (blue, green, red).
-void LogoPaletteToWork();
+// Fills `work` (red, green, blue) from LogoPalette (blue, green, red): the
+// colours on the screen when the graphics stage ends, for the fade that follows.
+void LogoPaletteToWork(Palette& work);

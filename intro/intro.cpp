@@ -1,9 +1,8 @@
 // The intro: every stage, strictly one after another.
 #include "intro/intro.h"
 #include "credits/credits.h"
-#include "effects/effect.h"
 #include "effects/logo.h"
-#include "effects/wave.h"
+#include "effects/stage.h"
 #include "machine/machine.h"
 #include "music/music.h"
 #include "music/song.h"
@@ -27,17 +26,14 @@ void IntroMain()
     ConsoleInit();
     Randomize();
     MusicStart(SongModule);
-    // A Ctrl-Break ends the program from the console: the music stops then too.
-    SetShutdownHook(MusicStop);
+    // A Ctrl-Break ends the program from the console: the music stops then too,
+    // before the console gives its vector back.
+    AddEndHook(MusicStop);
     ReadDacToWork();
     FadePaletteOut(WorkPalette, 0, 255, 20);
-    SetVideoMode(0x13);
-    FetchRomFont();
-    BuildSineTables();
-    ShowLogoPalette();
-    DrawLogo(60, 40);
-    RunEffect(4, 2, 2, 4);
-    LogoPaletteToWork();
+    SetUpGraphicsStage();
+    RunStageEffect();
+    LogoPaletteToWork(WorkPalette);
     FadePaletteOut(WorkPalette, 0, 255, 50);
     SetVideoMode(0x03);
     ReadKey();

@@ -2,6 +2,7 @@
 #include "music/chip.h"
 
 #include "machine/machine.h"
+#include "machine/opl2_registers.h"
 
 // The YM3812 takes the next port write 3.3 us after an index and 23 us after data.
 // A read of the status port takes about 1 us on the ISA bus whatever the CPU's
@@ -9,21 +10,15 @@
 const uint8_t IndexSettleReads = 6;
 const uint8_t DataSettleReads = 35;
 
-// Register groups the silence treats on their own: one register per operator
-// at base + 00h to base + 15h, one per channel at B0h to B8h.
-const uint8_t LevelRegisters = 0x40;
-const uint8_t SustainReleaseRegisters = 0x80;
-const uint8_t KeyBlockRegisters = 0xB0;
-const uint8_t QuietestLevel = 0x3F;
-const uint8_t FastestRelease = 0x0F;
+// What the silence writes to the groups it treats on their own: key scale level
+// 0 at the greatest attenuation, sustain level 0 with the fastest release.
+const uint8_t QuietestLevel = AttenuationBits;
+const uint8_t FastestRelease = ReleaseRateBits;
 
-static uint8_t LastOperator(uint8_t base) { return base + 0x15; }
+static uint8_t LastOperator(uint8_t base) { return base + LastOperatorOffset; }
 
-static bool IsLevelOrRelease(uint8_t reg)
-{
-    return (reg >= LevelRegisters && reg <= LastOperator(LevelRegisters)) ||
-           (reg >= SustainReleaseRegisters && reg <= LastOperator(SustainReleaseRegisters));
-}
+static bool InOperatorGroup(uint8_t reg, uint8_t base) { return reg >= base && reg <= LastOperator(base); }
+static bool InChannelGroup(uint8_t reg, uint8_t base) { return reg >= base && reg <= base + LastChannel; }
 
 static void SettleChip(uint8_t reads)
 {
@@ -51,9 +46,10 @@ void SilenceChip()
         WriteChip(reg, QuietestLevel);
     for (uint8_t reg = SustainReleaseRegisters; reg <= LastOperator(SustainReleaseRegisters); reg++)
         WriteChip(reg, FastestRelease);
-    for (uint8_t reg = KeyBlockRegisters; reg <= KeyBlockRegisters + 8; reg++)
+    for (uint8_t reg = KeyBlockRegisters; reg <= KeyBlockRegisters + LastChannel; reg++)
         WriteChip(reg, 0);
     for (uint8_t reg = 0x20; reg <= 0xDF; reg++)
-        if (!IsLevelOrRelease(reg) && !(reg >= KeyBlockRegisters && reg <= KeyBlockRegisters + 8))
+        if (!InOperatorGroup(reg, LevelRegisters) && !InOperatorGroup(reg, SustainReleaseRegisters) &&
+            !InChannelGroup(reg, KeyBlockRegisters))
             WriteChip(reg, 0);
 }

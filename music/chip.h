@@ -2,9 +2,6 @@
 #pragma once
 #include <stdint.h>
 
-const uint16_t OplIndexPort = 0x388;
-const uint16_t OplDataPort = 0x389;
-
 // Writes one chip register, each port write followed by the chip's settling time.
 void WriteChip(uint8_t reg, uint8_t value);
 // Silences the chip: all nine channels keyed off and every operator at its

@@ -4,33 +4,14 @@
 #include "music/music.h"
 
 #include "machine/machine.h"
+#include "machine/opl2_registers.h"
 #include "music/chip.h"
 
 const uint8_t UserTickVector = 0x1C;
 const uint8_t StartSpeed = 2;
 const uint8_t FadeSteps = 63;
-const uint8_t MaxAttenuation = 63;
-
-// Chip registers (YM3812): per operator at base + operator offset, per channel at
-// base + channel.
-enum : uint8_t {
-    TestRegister = 0x01,           // bit 5: waveform select enable
-    NoteSelectRegister = 0x08,     // bit 6: note select
-    CharacterRegister = 0x20,      // tremolo, vibrato, sustain, KSR, multiplier
-    LevelRegister = 0x40,          // key-scale level 7-6, attenuation 5-0
-    AttackDecayRegister = 0x60,
-    SustainReleaseRegister = 0x80,
-    FNumberLowRegister = 0xA0,     // F-number bits 7-0
-    KeyBlockRegister = 0xB0,       // bit 5 key on, bits 4-2 block, bits 1-0 F-number 9-8
-    RhythmRegister = 0xBD,
-    FeedbackRegister = 0xC0,       // feedback 3-1, connection 0
-    WaveformRegister = 0xE0,
-};
-const uint8_t KeyOnBit = 0x20;
-const uint8_t SecondOperator = 3;
-
-// Operator 1 of each channel; operator 2 is 3 above it.
-static const uint8_t OperatorOffset[ChannelCount] = {0x00, 0x01, 0x02, 0x08, 0x09, 0x0A, 0x10, 0x11, 0x12};
+const uint8_t MaxAttenuation = AttenuationBits;
+static_assert(ChannelCount == OplChannelCount, "a module's channel plays on the chip's channel of its number");
 
 // F-numbers of the twelve semitones of a block; a note byte n plays k = n - 2 at
 // block k / 12 and entry k mod 12.
@@ -78,30 +59,29 @@ static uint8_t FadedLevel(uint8_t level, bool carrier)
 {
     if (!carrier)
         return level;
-    uint16_t attenuation = level & MaxAttenuation;
+    uint16_t attenuation = level & AttenuationBits;
     attenuation += ((MaxAttenuation - attenuation) * FadeHeard + FadeSteps / 2) / FadeSteps;
-    return static_cast<uint8_t>((level & 0xC0) | attenuation);
+    return static_cast<uint8_t>((level & KeyScaleLevelBits) | attenuation);
 }
 
 static void WriteLevels(uint8_t channel)
 {
     const Channel& state = Channels[channel];
     uint8_t op = OperatorOffset[channel];
-    WriteChip(LevelRegister + op, FadedLevel(state.level[0], state.additive));
-    WriteChip(LevelRegister + SecondOperator + op, FadedLevel(state.level[1], true));
+    WriteChip(LevelRegisters + op, FadedLevel(state.level[0], state.additive));
+    WriteChip(LevelRegisters + SecondOperator + op, FadedLevel(state.level[1], true));
 }
 
 static void WriteKeyBlock(uint8_t channel)
 {
     const Channel& state = Channels[channel];
-    WriteChip(KeyBlockRegister + channel,
-              static_cast<uint8_t>((state.keyOn ? KeyOnBit : 0) | (state.block << 2) | (state.fNumber >> 8)));
+    WriteChip(KeyBlockRegisters + channel, KeyBlockValue(state.keyOn, state.block, state.fNumber));
 }
 
 static void WriteFNumberLow(uint8_t channel)
 {
     const Channel& state = Channels[channel];
-    WriteChip(FNumberLowRegister + channel, static_cast<uint8_t>(state.fNumber + state.detune));
+    WriteChip(FNumberLowRegisters + channel, static_cast<uint8_t>(state.fNumber + state.detune));
 }
 
 static void LoadInstrument(uint8_t channel, uint8_t number)
@@ -111,17 +91,17 @@ static void LoadInstrument(uint8_t channel, uint8_t number)
     uint8_t op = OperatorOffset[channel];
     state.level[0] = record[RecordLevel];
     state.level[1] = record[RecordLevel + 1];
-    state.additive = record[RecordFeedback] & 1;
+    state.additive = record[RecordFeedback] & ConnectionBit;
     state.detune = record[RecordDetune] >> 4;
     for (uint8_t i = 0; i < 2; i++) {
         uint8_t target = static_cast<uint8_t>(op + i * SecondOperator);
-        WriteChip(CharacterRegister + target, record[RecordCharacter + i]);
-        WriteChip(AttackDecayRegister + target, record[RecordAttackDecay + i]);
-        WriteChip(SustainReleaseRegister + target, record[RecordSustainRelease + i]);
-        WriteChip(WaveformRegister + target, record[RecordWaveform + i]);
+        WriteChip(CharacterRegisters + target, record[RecordCharacter + i]);
+        WriteChip(AttackDecayRegisters + target, record[RecordAttackDecay + i]);
+        WriteChip(SustainReleaseRegisters + target, record[RecordSustainRelease + i]);
+        WriteChip(WaveformRegisters + target, record[RecordWaveform + i]);
     }
     WriteLevels(channel);
-    WriteChip(FeedbackRegister + channel, record[RecordFeedback]);
+    WriteChip(FeedbackRegisters + channel, record[RecordFeedback]);
 }
 
 // StrikeNote - note k: the sounding note is keyed off first, so that even the same
@@ -253,8 +233,8 @@ void MusicStart(const uint8_t* module)
 {
     MusicStop();
     SilenceChip();
-    WriteChip(TestRegister, 0x20);
-    WriteChip(NoteSelectRegister, 0x40);
+    WriteChip(TestRegister, WaveformSelectEnableBit);
+    WriteChip(NoteSelectRegister, NoteSelectBit);
     WriteChip(RhythmRegister, 0x00);
     Module = module;
     FadeRequested = false;

@@ -79,6 +79,7 @@ void ConsoleInit()
     SavedBreakVector = DosGetVector(0x1B);
     DosSetVector(0x1B, InterruptEntry(0x1B, NoteBreak));
     BreakHooked = true;
+    AddEndHook(ConsoleDone);
 }
 
 void ConsoleDone() { RestoreBreakVector(); }

@@ -9,7 +9,7 @@ const uint8_t ScreenColumns = 80;
 const uint8_t ScreenRows = 25;
 
 // Keeps 80x25 colour text (sets it from a graphics mode), takes the colour under
-// the cursor without the blink bit, and hooks Ctrl-Break.
+// the cursor without the blink bit, and hooks Ctrl-Break until the program's end.
 void ConsoleInit();
 void GotoXY(uint8_t column, uint8_t row);
 uint8_t WhereX();
@@ -20,7 +20,7 @@ void TextColor(uint8_t colour);
 void WriteChar(uint8_t character);
 // Moves the cursor to column 1 of the next row, scrolling at the bottom.
 void WriteLineEnd();
-// Gives back the Ctrl-Break vector; the program's end calls it.
+// Gives back the Ctrl-Break vector; an end hook, which ConsoleInit adds.
 void ConsoleDone();
 // Reads one key: ASCII in the low byte, scan code in the high byte.
 uint16_t ReadKey();

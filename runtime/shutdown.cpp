@@ -1,18 +1,32 @@
-// Ending the process after giving back what the program hooked.
+// Ending the process after giving back what the program hooked: a fixed stack of
+// end hooks, since the DOS build has no allocator.
 #include "runtime/shutdown.h"
 #include "machine/machine.h"
-#include "runtime/console.h"
 
-static ShutdownHook Hook;
+static EndHook EndHooks[EndHookLimit];
+static uint8_t EndHookCount;
 
-void SetShutdownHook(ShutdownHook hook) { Hook = hook; }
+void RemoveEndHook(EndHook hook)
+{
+    uint8_t kept = 0;
+    for (uint8_t i = 0; i < EndHookCount; i++)
+        if (EndHooks[i] != hook)
+            EndHooks[kept++] = EndHooks[i];
+    EndHookCount = kept;
+}
 
+void AddEndHook(EndHook hook)
+{
+    RemoveEndHook(hook);
+    if (EndHookCount < EndHookLimit)
+        EndHooks[EndHookCount++] = hook;
+}
+
+// Each hook leaves the stack before it runs, so that a hook which ends the
+// program itself does not run again.
 void EndProgram(uint8_t code)
 {
-    ShutdownHook hook = Hook;
-    Hook = 0;
-    if (hook)
-        hook();
-    ConsoleDone();
+    while (EndHookCount > 0)
+        EndHooks[--EndHookCount]();
     DosExit(code);
 }

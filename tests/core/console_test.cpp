@@ -107,7 +107,7 @@ TEST_F(ConsoleTest, CtrlBreakActsAtTheNextReadOrWrite)
         ConsoleInit();
         SavedTick = DosGetVector(0x1C);
         DosSetVector(0x1C, InterruptEntry(0x1C, CountTick));
-        SetShutdownHook(RestoreTick);
+        AddEndHook(RestoreTick);
         GotoXY(10, 4);
         ScriptKey(1 * NsPerSecond, {Key::Letter, 'a'});
         ScriptKey(2 * NsPerSecond, {Key::CtrlBreak, 0});
@@ -135,5 +135,5 @@ TEST_F(ConsoleTest, CtrlBreakActsAtTheNextReadOrWrite)
         ASSERT_EQ(exits.size(), 1u);
         EXPECT_EQ(exits[0].time, 2500 * NsPerMs) << moment;
     }
-    SetShutdownHook(nullptr);
+    RemoveEndHook(RestoreTick);
 }

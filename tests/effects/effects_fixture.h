@@ -5,6 +5,7 @@
 #include <string.h>
 #include <vector>
 #include "effects/logo.h"
+#include "effects/stage.h"
 #include "effects/wave.h"
 #include "machine/vpc/vpc.h"
 #include "video/vga.h"
@@ -29,12 +30,8 @@ inline void RestoreLogoPalette()
 inline void StartGraphicsStage(const VpcConfig& config = VpcConfig{})
 {
     VpcReset(config);
-    SetVideoMode(0x13);
-    FetchRomFont();
-    BuildSineTables();
     RestoreLogoPalette();
-    ShowLogoPalette();
-    DrawLogo(60, 40);
+    SetUpGraphicsStage();
 }
 
 // The logo's pixel at screen (x, y) as DrawLogo(60, 40) puts it there.

@@ -112,7 +112,7 @@ TEST(LogoPaletteToWork, CopiesTheLiveColoursNotTheShippedOnes)
     RestoreLogoPalette();
     LogoPalette[3 * ScrollerColor] = 31;      // blue
     LogoPalette[3 * ScrollerColor + 2] = 17;  // red
-    LogoPaletteToWork();
+    LogoPaletteToWork(WorkPalette);
     for (uint16_t i = 0; i <= 255; ++i) {
         ASSERT_EQ(WorkPalette[3 * i], LogoPalette[3 * i + 2]) << i;
         ASSERT_EQ(WorkPalette[3 * i + 1], LogoPalette[3 * i + 1]) << i;
