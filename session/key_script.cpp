@@ -3,7 +3,6 @@
 #include <stdlib.h>
 #include <string.h>
 #include "machine/vpc/keyboard.h"
-#include "session/session.h"
 
 static int PendingPresses;
 
@@ -81,10 +80,3 @@ void ScriptKey(Nanoseconds time, const KeyStroke& stroke)
 
 bool ScriptedKeysPending() { return PendingPresses > 0; }
 void ResetKeyScript() { PendingPresses = 0; }
-
-void WaitForScriptedKey()
-{
-    if (!ScriptedKeysPending())
-        throw SessionStop{3, StopReason::KeysSpent, nullptr};
-    VpcAdvanceTo(VpcNextTimed());
-}

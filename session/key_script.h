@@ -27,6 +27,3 @@ void ScriptKey(Nanoseconds time, const KeyStroke& stroke);
 bool ScriptedKeysPending();
 // Forgets what was scripted (the machine's reset drops the events themselves).
 void ResetKeyScript();
-// A key read with an empty buffer, for a run without a person: the clock moves on to
-// the next scripted key; with none to come, the run stops (SessionStop, KeysSpent).
-void WaitForScriptedKey();

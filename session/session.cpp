@@ -26,6 +26,13 @@ static void CheckRequestedStop()
         throw SessionStop{RequestedStop, StopReason::Signal, nullptr};
 }
 
+void WaitForScriptedKey()
+{
+    if (!ScriptedKeysPending())
+        throw SessionStop{3, StopReason::KeysSpent, nullptr};
+    VpcAdvanceTo(VpcNextTimed());
+}
+
 static void WaitForKey()
 {
     Waiting = true;

@@ -52,6 +52,9 @@ struct SessionResult {
 
 // How the run ended, for the outputs as they finish (valid from then on).
 const SessionResult& SessionEnding();
+// A key read with an empty buffer, for a run without a person: the clock moves on to
+// the next scripted key; with none to come, the run stops (SessionStop, KeysSpent).
+void WaitForScriptedKey();
 // Resets the machine and schedules the key script; outputs are added after this.
 void SessionStart(const SessionSetup& setup);
 void SessionAddOutput(const SessionOutput& output);

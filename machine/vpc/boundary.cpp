@@ -2,6 +2,7 @@
 // by the virtual PC in virtual time, and traced.
 #include "machine/vpc/boundary.h"
 #include "machine/machine.h"
+#include "machine/opl2_registers.h"
 #include "machine/vpc/interrupts.h"
 #include "machine/vpc/keyboard.h"
 #include "machine/vpc/memory.h"
@@ -10,8 +11,8 @@
 #include "machine/vpc/trace.h"
 #include "machine/vpc/vga.h"
 
-// The OPL2's ports and the keyboard controller's data port.
-enum : uint16_t { KeyboardDataPort = 0x60, OplStatusIndexPort = 0x388, OplWriteDataPort = 0x389 };
+// The keyboard controller's data port.
+const uint16_t KeyboardDataPort = 0x60;
 
 static BoundarySettings Settings;
 static KeyWait WaitForKey = WaitOneFrame;
@@ -31,7 +32,7 @@ uint8_t PortIn(uint16_t port)
     switch (port) {
     case KeyboardDataPort:
         return VpcPort60();
-    case OplStatusIndexPort:
+    case OplIndexPort:
         return Settings.oplPresent ? Opl2ReadStatus() : 0xFF;
     case DacDataPort: {
         uint8_t value = VgaPortIn(port);
@@ -52,13 +53,13 @@ void PortOut(uint16_t port, uint8_t value)
         TraceEmit(TraceKind::Out, port, value);
         VgaPortOut(port, value);
         break;
-    case OplStatusIndexPort:
-    case OplWriteDataPort:
+    case OplIndexPort:
+    case OplDataPort:
         TraceEmit(TraceKind::Out, port, value);
         if (!Settings.oplPresent)
             break;
         Opl2RenderTo(VpcNow());
-        if (port == OplStatusIndexPort)
+        if (port == OplIndexPort)
             Opl2WriteIndex(value);
         else
             Opl2WriteData(value);

@@ -2,6 +2,7 @@
 // the status register and its two timers.
 #include "machine/vpc/opl2.h"
 
+#include "machine/opl2_registers.h"
 #include "machine/vpc/fm_core.h"
 
 static bool Present;
@@ -12,13 +13,10 @@ static AudioSink Sink;
 // Opl2RenderTo, before every event and every register write.
 static int64_t RenderedFrames;
 
-// Timer registers, from the YM3812 data sheet:
-//   02h  timer 1 preset: overflows after (256 - value) x 80 us (4 samples)
-//   03h  timer 2 preset: overflows after (256 - value) x 320 us (16 samples)
-//   04h  bit 7 IRQ reset (clears the flags; the other bits are then ignored)
-//        bit 6 mask timer 1, bit 5 mask timer 2, bit 1 start timer 2, bit 0 start timer 1
-// Status (388h read): bit 7 IRQ, bit 6 timer 1 flag, bit 5 timer 2 flag; an OPL2
-// reads 06h in its low bits (an OPL3 reads 00h there, which is how programs tell).
+// The chip's two timers (registers 02h to 04h, machine/opl2_registers.h) are worked
+// out here, at the port, not in the FM core: timer 1 counts every 4 samples (80 us),
+// timer 2 every 16 (320 us). An OPL2 reads 06h in the status's low bits (an OPL3
+// reads 00h there, which is how programs tell).
 struct OplTimer {
     uint8_t preset;
     int samplesPerCount;
@@ -27,16 +25,16 @@ struct OplTimer {
     bool flagged;
     Nanoseconds nextOverflow;
     uint8_t flagBit;
+    uint8_t maskBit;
+    uint8_t startBit;
 };
 
 static OplTimer Timers[2];
-const uint8_t OplStatusLowBits = 0x06;
-const uint8_t IrqBit = 0x80;
 
 static void ResetTimers()
 {
-    Timers[0] = OplTimer{0, 4, false, false, false, 0, 0x40};
-    Timers[1] = OplTimer{0, 16, false, false, false, 0, 0x20};
+    Timers[0] = OplTimer{0, 4, false, false, false, 0, StatusTimer1Bit, TimerMask1Bit, TimerStart1Bit};
+    Timers[1] = OplTimer{0, 16, false, false, false, 0, StatusTimer2Bit, TimerMask2Bit, TimerStart2Bit};
 }
 
 // TimerPeriod - time from the start (or an overflow) to the next overflow: the
@@ -61,15 +59,14 @@ static void WriteTimerControl(uint8_t value, Nanoseconds now)
 {
     for (OplTimer& timer : Timers)
         CatchUpTimer(timer, now);
-    if (value & IrqBit) {
+    if (value & TimerIrqResetBit) {
         for (OplTimer& timer : Timers)
             timer.flagged = false;
         return;
     }
-    for (int t = 0; t < 2; t++) {
-        OplTimer& timer = Timers[t];
-        timer.masked = value & (t == 0 ? 0x40 : 0x20);
-        bool start = value & (t == 0 ? 0x01 : 0x02);
+    for (OplTimer& timer : Timers) {
+        timer.masked = value & timer.maskBit;
+        bool start = value & timer.startBit;
         // A timer loads its preset when started; a running one keeps counting.
         if (start && !timer.running)
             timer.nextOverflow = now + TimerPeriod(timer);
@@ -98,9 +95,9 @@ void Opl2WriteData(uint8_t value)
     if (!Present)
         return;
     switch (Index) {
-    case 0x02: Timers[0].preset = value; break;
-    case 0x03: Timers[1].preset = value; break;
-    case 0x04: WriteTimerControl(value, VpcNow()); return;
+    case Timer1Register: Timers[0].preset = value; break;
+    case Timer2Register: Timers[1].preset = value; break;
+    case TimerControlRegister: WriteTimerControl(value, VpcNow()); return;
     default: break;
     }
     FmCoreWrite(Index, value);
@@ -110,11 +107,11 @@ uint8_t Opl2ReadStatus()
 {
     if (!Present)
         return 0xFF;
-    uint8_t status = OplStatusLowBits;
+    uint8_t status = StatusOpl2Bits;
     for (OplTimer& timer : Timers) {
         CatchUpTimer(timer, VpcNow());
         if (timer.flagged)
-            status |= IrqBit | timer.flagBit;
+            status |= StatusIrqBit | timer.flagBit;
     }
     return status;
 }

@@ -6,7 +6,7 @@
 #include <vector>
 #include "machine/vpc/trace.h"
 #include "machine/vpc/vpc.h"
-#include "session/key_script.h"
+#include "session/session.h"
 
 class MachineTest : public ::testing::Test {
 protected:
