@@ -21,6 +21,13 @@ static bool Writable(const std::string& path)
     return true;
 }
 
+static bool Opened(bool opened, const std::string& path, std::string& error)
+{
+    if (!opened)
+        error = "Cannot write the file '" + path + "'.";
+    return opened;
+}
+
 bool CheckFileOutputs(const Options& options, std::string& error)
 {
     if (!options.videoPath.empty() && (Ffmpeg = FindFfmpeg()).empty()) {
@@ -31,10 +38,8 @@ bool CheckFileOutputs(const Options& options, std::string& error)
     for (const TimedShot& shot : options.shots)
         paths.push_back(shot.path);
     for (const std::string& path : paths)
-        if (!path.empty() && !Writable(path)) {
-            error = "Cannot write the file '" + path + "'.";
+        if (!path.empty() && !Opened(Writable(path), path, error))
             return false;
-        }
     return true;
 }
 
@@ -87,19 +92,15 @@ bool AddFileOutputs(const Options& options, std::string& error)
         SessionAddOutput(dump);
     }
     if (!options.tracePath.empty()) {
-        if (!TraceFileOpen(options.tracePath)) {
-            error = "Cannot write the file '" + options.tracePath + "'.";
+        if (!Opened(TraceFileOpen(options.tracePath), options.tracePath, error))
             return false;
-        }
         SessionOutput trace;
         trace.finish = [](std::string&) { return TraceFileClose(); };
         SessionAddOutput(trace);
     }
     if (!options.wavPath.empty()) {
-        if (!WavOpen(options.wavPath)) {
-            error = "Cannot write the file '" + options.wavPath + "'.";
+        if (!Opened(WavOpen(options.wavPath), options.wavPath, error))
             return false;
-        }
         SessionOutput wav;
         wav.sound = WavWrite;
         wav.finish = [](std::string&) { return WavClose(); };
