@@ -26,6 +26,7 @@ QemuStep QemuKey(const std::string& key) { return {QemuStep::Kind::Key, 0, key, 
 QemuStep QemuScreendump() { return {QemuStep::Kind::Screendump, 0, "", 0}; }
 QemuStep QemuAwaitMode(int mode, int milliseconds) { return {QemuStep::Kind::AwaitMode, milliseconds, "", mode}; }
 QemuStep QemuReadScreen() { return {QemuStep::Kind::ReadScreen, 0, "", 0}; }
+QemuStep QemuSampleScreens(int milliseconds) { return {QemuStep::Kind::SampleScreens, milliseconds, "", 0}; }
 
 int QemuStatusFor(int value) { return (value << 1 | 1) & 0xFF; }
 
@@ -191,6 +192,16 @@ static std::string RunStep(const QemuStep& step, Monitor& monitor, QemuRun& run,
         if (!ReadScreen(monitor, screen))
             return "the text screen could not be read";
         run.screens.push_back(screen);
+        return "";
+    }
+    case QemuStep::Kind::SampleScreens: {
+        auto end = Clock::now() + std::chrono::milliseconds(step.milliseconds);
+        TextScreen screen;
+        while (Clock::now() < end && !(ended = Exited(qemu, status)) && ReadScreen(monitor, screen)) {
+            if (run.screens.empty() || run.screens.back().cells != screen.cells ||
+                run.screens.back().column != screen.column || run.screens.back().row != screen.row)
+                run.screens.push_back(screen);
+        }
         return "";
     }
     }

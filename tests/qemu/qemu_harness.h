@@ -12,9 +12,9 @@
 
 // One thing the harness does while QEMU runs, in order.
 struct QemuStep {
-    enum class Kind { Wait, Key, Screendump, AwaitMode, ReadScreen };
+    enum class Kind { Wait, Key, Screendump, AwaitMode, ReadScreen, SampleScreens };
     Kind kind;
-    int milliseconds;  // Wait: how long; AwaitMode: how long at most
+    int milliseconds;  // Wait, SampleScreens: how long; AwaitMode: how long at most
     std::string key;   // Key: QEMU's name, such as "spc", "ctrl" or "ctrl-pause"
     int mode;          // AwaitMode: the BIOS's video mode byte at 0040:0049
 };
@@ -26,6 +26,9 @@ QemuStep QemuScreendump();
 QemuStep QemuAwaitMode(int mode, int milliseconds);
 // The text screen and cursor from B800:0000 and the BIOS data area.
 QemuStep QemuReadScreen();
+// Reads the text screen over and over for that long, or until the program ends,
+// keeping each one that differs from the one before.
+QemuStep QemuSampleScreens(int milliseconds);
 
 struct QemuRunSetup {
     std::string name;                  // the run's folder under the build tree

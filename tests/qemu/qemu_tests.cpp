@@ -205,20 +205,27 @@ TEST(QemuIntro, RunsThroughAsTheHostBuildDoes)
     EXPECT_EQ(run.screen.row, host.row);
 }
 
-// Ctrl-Break during the graphics stage and during the typer, raised by
-// BREAKIN.COM as on DOSBox: 255, "^C" where the console stood and the vectors as
-// the intro found them (254 when not; 253 when INTRO.COM did not start).
+// Ctrl-Break: the real key during the graphics stage (QEMU's keyboard sends
+// Ctrl+Pause as the Break code E0 46, and SeaBIOS raises INT 1Bh for it), and, as
+// on DOSBox, BREAKIN.COM raising INT 1Bh in the graphics stage and while the
+// credits are typed. Each ends with 255, "^C" where the console stood and the
+// vectors as the intro found them (BREAKIN.COM: 254 when not, 253 when INTRO.COM
+// did not start; the loader reports any vector left changed).
 struct BreakCase {
     const char* name;
     const char* command;
+    int wait;        // milliseconds in mode 13h before the key
+    const char* key;
     int firstCaretColumn;
     int lastCaretColumn;
 };
 
 static const BreakCase BreakCases[] = {
-    {"break", "BREAKIN.COM", 1, 1},
+    {"ctrl-break-key", "INTRO.COM", 1000, "ctrl-pause", 1, 1},
+    // BREAKIN.COM breaks in three seconds after its start: the key waits past it.
+    {"break", "BREAKIN.COM", 3500, "spc", 1, 1},
     // 40 ticks after text mode returns: the credits run from column 19 to 62.
-    {"break-typer", "BREAKIN.COM 40", 19, 63},
+    {"break-typer", "BREAKIN.COM 40", 1000, "spc", 19, 63},
 };
 
 TEST(QemuIntro, CtrlBreakEndsWithCode255AndVectorsRestored)
@@ -229,8 +236,7 @@ TEST(QemuIntro, CtrlBreakEndsWithCode255AndVectorsRestored)
         QemuRunSetup setup;
         setup.name = test.name;
         setup.command = test.command;
-        // The first case breaks in three seconds after the start: the key waits past it.
-        setup.steps = {QemuAwaitMode(0x13, 60000), QemuWait(3500), QemuKey("spc")};
+        setup.steps = {QemuAwaitMode(0x13, 60000), QemuWait(test.wait), QemuKey(test.key)};
         QemuRun run = RunInQemu(setup);
         ASSERT_EQ(run.failure, "") << run.Describe();
         EXPECT_EQ(run.exitCode, 255) << run.Describe();
@@ -244,4 +250,61 @@ TEST(QemuIntro, CtrlBreakEndsWithCode255AndVectorsRestored)
         EXPECT_EQ(run.screen.row, 2);
         EXPECT_EQ(ProgramVectorsLeftChanged(run), "") << run.Describe();
     }
+}
+
+// The typos come from the seed, which the loader sets as the BIOS tick count the
+// intro reads at its start, as the host build's --seed does. Every credits line
+// with a typo on it that QEMU shows while it is typed must be one the host build
+// shows for the same seed: the times differ (QEMU's BIOS waits, its unthrottled
+// stages), the typing's course does not. Seed 2 makes two typos that each stay
+// for about half a second.
+TEST(QemuIntro, TypesTheHostBuildsTyposForTheSameSeed)
+{
+    SKIP_WITHOUT_QEMU();
+    const uint32_t seed = 2;
+    QemuRunSetup setup;
+    setup.name = "typos";
+    setup.seedGiven = true;
+    setup.seed = seed;
+    setup.steps = {QemuAwaitMode(0x13, 60000), QemuKey("spc"), QemuAwaitMode(0x03, 60000), QemuSampleScreens(30000)};
+    QemuRun run = RunInQemu(setup);
+    ASSERT_EQ(run.failure, "") << run.Describe();
+    EXPECT_EQ(run.exitCode, 0) << run.Describe();
+
+    // The host build's credits line every 10 ms, from before they start to past
+    // their end: each of its states lasts at least one 20 ms wait.
+    std::string folder = HostFolder + "/typos";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::string command = "timeout 120 " + std::string(INTRO_BINARY) + " --headless --seed " + std::to_string(seed) +
+                          " --key 3";
+    const int firstShot = 500, lastShot = 1800; // hundredths of a second
+    for (int shot = firstShot; shot <= lastShot; shot++)
+        command += " --shot " + std::to_string(shot / 100) + "." + (shot % 100 < 10 ? "0" : "") +
+                   std::to_string(shot % 100) + ":" + folder + "/" + std::to_string(shot) + ".png";
+    std::string output = CommandOutput(command);
+    std::vector<std::string> hostLines;
+    std::string finalLine;
+    for (int shot = firstShot; shot <= lastShot; shot++) {
+        TextScreen screen;
+        if (ReadTextScreen(folder + "/" + std::to_string(shot) + ".txt", screen))
+            hostLines.push_back(finalLine = screen.Row(1));
+    }
+    ASSERT_FALSE(hostLines.empty()) << command << "\n" << output;
+    EXPECT_EQ(finalLine, run.screen.Row(1)) << "the host run did not reach the end of the credits";
+
+    // A line with a typo is one that is not a beginning of the finished line.
+    auto HasTypo = [&](const std::string& line) { return finalLine.compare(0, line.size(), line) != 0; };
+    int hostTypoLines = 0, qemuTypoLines = 0;
+    for (const std::string& line : hostLines)
+        hostTypoLines += HasTypo(line);
+    ASSERT_GT(hostTypoLines, 0) << "seed " << seed << " makes no typo on the host build";
+    for (const TextScreen& screen : run.screens) {
+        if (screen.cells.size() != 2000 || !HasTypo(screen.Row(1)))
+            continue;
+        ++qemuTypoLines;
+        EXPECT_NE(std::find(hostLines.begin(), hostLines.end(), screen.Row(1)), hostLines.end())
+            << "QEMU showed a typo the host build never shows for seed " << seed << ":\n" << screen.Row(1);
+    }
+    EXPECT_GT(qemuTypoLines, 0) << run.screens.size() << " screens read during the credits showed no typo";
 }
