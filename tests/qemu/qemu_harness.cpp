@@ -248,10 +248,15 @@ QemuRun RunInQemu(const QemuRunSetup& setup)
         return run;
     }
     run.wav = run.folder + "/sound.wav";
-    std::string socket = run.folder + "/monitor.sock";
+    // A socket's path must fit 108 bytes, which a deep build folder may not.
+    std::string socket = "/tmp/qemu-monitor-" + std::to_string(getpid()) + "-" + setup.name + ".sock";
     auto deadline = Clock::now() + std::chrono::seconds(setup.timeoutSeconds);
-    // A 486 with its FPU; -no-reboot turns a triple fault into an end of QEMU.
-    pid_t qemu = StartProgram({"qemu-system-i386", "-cpu", "486", "-m", "16", "-display", "none", "-vga", "std",
+    // A 486 with its FPU. -icount and -rtc clock=vm run the CPU, the timer and the
+    // RTC (SeaBIOS's INT 15h wait) on one clock that counts instructions: a busy host
+    // slows the whole PC rather than dropping its timer interrupts, which made the
+    // probe's BIOS wait come out short about one run in six. -no-reboot turns a
+    // triple fault into an end of QEMU.
+    pid_t qemu = StartProgram({"qemu-system-i386", "-cpu", "486", "-icount", "shift=5", "-rtc", "clock=vm", "-m", "16", "-display", "none", "-vga", "std",
                                "-nic", "none", "-serial", "none", "-parallel", "none", "-no-reboot",
                                "-drive", "file=" + image + ",if=floppy,format=raw", "-boot", "a",
                                "-device", "isa-debug-exit", "-debugcon", "file:" + run.folder + "/debug.log",
@@ -279,8 +284,10 @@ QemuRun RunInQemu(const QemuRunSetup& setup)
             RunStep(step, monitor, run, qemu, status, ended);
         monitor.Command("quit");
         StopProgram(qemu);
+        fs::remove(socket);
         return run;
     }
+    fs::remove(socket);
     run.status = status;
     ReadReport(run);
     if (!run.failure.empty())
