@@ -44,19 +44,12 @@ static std::string ScreenRows(const TextScreen& screen)
     return text;
 }
 
-// Vectors the video BIOS itself points at its fonts on a mode set; a program's own
-// hooks (the timer, the keyboard, Ctrl-Break, the user tick, DOS's) are none of them.
-static bool VideoBiosVector(int number)
-{
-    return number == 0x1F || number == 0x43;
-}
-
-static std::string ProgramVectorsLeftChanged(const QemuRun& run)
+// The interrupt numbers the loader found changed after the program, in hex.
+static std::string VectorsLeftChanged(const QemuRun& run)
 {
     std::ostringstream out;
     for (int number : run.changedVectors)
-        if (!VideoBiosVector(number))
-            out << std::hex << number << " ";
+        out << std::hex << number << " ";
     return out.str();
 }
 
@@ -71,7 +64,7 @@ TEST(QemuBoundary, ProbePassesEveryCheckOnQemusBios)
     ASSERT_EQ(run.failure, "") << run.Describe();
     EXPECT_EQ(run.exitCode, 0) << "failed checks are marked FAIL\n" << run.Describe();
     EXPECT_EQ(run.screen.Row(1).rfind("ok", 0), 0u) << run.Describe();
-    EXPECT_EQ(ProgramVectorsLeftChanged(run), "");
+    EXPECT_EQ(VectorsLeftChanged(run), "");
 }
 
 // The loader is no DOS: a function it does not provide (SAVESCR.COM creates a
@@ -161,7 +154,7 @@ TEST(QemuIntro, RunsThroughAsTheHostBuildDoes)
     QemuRun run = RunInQemu(setup);
     ASSERT_EQ(run.failure, "") << run.Describe();
     EXPECT_EQ(run.exitCode, 0) << run.Describe();
-    EXPECT_EQ(ProgramVectorsLeftChanged(run), "") << run.Describe();
+    EXPECT_EQ(VectorsLeftChanged(run), "") << run.Describe();
 
     HostRun host = RunHost(setup.seed);
     ASSERT_EQ(host.frame.width, 320) << "the host frame at 2.5 s is not mode 13h";
@@ -248,7 +241,7 @@ TEST(QemuIntro, CtrlBreakEndsWithCode255AndVectorsRestored)
         EXPECT_LE(caret, test.lastCaretColumn) << run.Describe();
         EXPECT_EQ(run.screen.column, 1);
         EXPECT_EQ(run.screen.row, 2);
-        EXPECT_EQ(ProgramVectorsLeftChanged(run), "") << run.Describe();
+        EXPECT_EQ(VectorsLeftChanged(run), "") << run.Describe();
     }
 }
 
