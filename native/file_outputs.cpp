@@ -43,8 +43,8 @@ bool CheckFileOutputs(const Options& options, std::string& error)
     return true;
 }
 
-// A shot not taken because the run ended first is said and its empty file removed,
-// unless the run stopped with a message of its own.
+// A shot not taken because the run ended first fails the run, its empty file removed;
+// after a stop with a message of its own, that message says it all.
 static bool StoppedWithMessage()
 {
     const SessionResult& end = SessionEnding();
@@ -52,32 +52,54 @@ static bool StoppedWithMessage()
                            end.reason == StopReason::OutputFailed);
 }
 
+static std::string Seconds(Nanoseconds time)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%.3f s", time / 1e9);
+    return text;
+}
+
 static void AddShots(const Options& options)
 {
     struct ShotState {
         std::vector<bool> taken;
-        bool failed = false;
+        std::string problem; // the first shot that could not be written
+        bool finished = false;
     };
     auto state = std::make_shared<ShotState>();
     state->taken.resize(options.shots.size());
     for (size_t i = 0; i < options.shots.size(); i++) {
         TimedShot shot = options.shots[i];
         VpcAt(shot.time, [state, shot, i] {
+            if (state->finished)
+                return;
             state->taken[i] = true;
-            if (!SaveScreenshot(shot.path))
-                state->failed = true;
+            std::string problem;
+            if (!SaveScreenshot(shot.path, problem) && state->problem.empty())
+                state->problem = problem;
         });
     }
     std::vector<TimedShot> shots = options.shots;
     SessionOutput output;
-    output.finish = [state, shots](std::string&) {
-        for (size_t i = 0; i < shots.size(); i++)
-            if (!state->taken[i] && !StoppedWithMessage()) {
-                fprintf(stderr, "intro: the run ended at %.3f s, before the shot for '%s' at %.3f s.\n",
-                        VpcNow() / 1e9, shots[i].path.c_str(), shots[i].time / 1e9);
-                remove(shots[i].path.c_str());
-            }
-        return !state->failed;
+    output.finish = [state, shots](std::string& error) {
+        state->finished = true;
+        int missing = 0;
+        for (size_t i = 0; i < shots.size(); i++) {
+            if (state->taken[i])
+                continue;
+            remove(shots[i].path.c_str());
+            if (missing++ == 0)
+                error = "The run ended at " + Seconds(VpcNow()) + ", before the shot for '" + shots[i].path +
+                        "' at " + Seconds(shots[i].time);
+        }
+        if (missing > 1)
+            error += " (and " + std::to_string(missing - 1) + (missing == 2 ? " other shot)" : " other shots)");
+        if (missing > 0 && !StoppedWithMessage()) {
+            error += ".";
+            return false;
+        }
+        error = state->problem;
+        return error.empty();
     };
     SessionAddOutput(output);
 }
@@ -88,14 +110,14 @@ bool AddFileOutputs(const Options& options, std::string& error)
     if (!options.textDumpPath.empty()) {
         std::string path = options.textDumpPath;
         SessionOutput dump;
-        dump.finish = [path](std::string&) { return SaveTextDump(path); };
+        dump.finish = [path](std::string& problem) { return SaveTextDump(path, problem); };
         SessionAddOutput(dump);
     }
     if (!options.tracePath.empty()) {
         if (!Opened(TraceFileOpen(options.tracePath), options.tracePath, error))
             return false;
         SessionOutput trace;
-        trace.finish = [](std::string&) { return TraceFileClose(); };
+        trace.finish = [](std::string& problem) { return TraceFileClose(problem); };
         SessionAddOutput(trace);
     }
     if (!options.wavPath.empty()) {
@@ -103,7 +125,8 @@ bool AddFileOutputs(const Options& options, std::string& error)
             return false;
         SessionOutput wav;
         wav.sound = WavWrite;
-        wav.finish = [](std::string&) { return WavClose(); };
+        wav.finish = [](std::string& problem) { return WavClose(problem); };
+        wav.tail = true;
         SessionAddOutput(wav);
     }
     if (!options.videoPath.empty()) {
@@ -113,6 +136,7 @@ bool AddFileOutputs(const Options& options, std::string& error)
         video.sound = VideoAddAudio;
         video.retrace = [](int64_t) { VideoAddFrame(); };
         video.finish = [](std::string& problem) { return VideoClose(problem); };
+        video.tail = true;
         SessionAddOutput(video);
     }
     return true;

@@ -5,6 +5,7 @@
 #include <string>
 #include "native/file_outputs.h"
 #include "native/options.h"
+#include "native/progress.h"
 #include "native/window/window.h"
 #include "session/session.h"
 
@@ -84,12 +85,15 @@ int main(int argc, char** argv)
     }
     if (!AddFileOutputs(options, error))
         return Fail(error, 2);
+    // A video shows its own progress.
+    if (!setup.interactive && options.videoPath.empty())
+        ShowProgressOnTerminal();
 
     SessionResult result = SessionRun();
     if (setup.interactive) {
         if (result.programEnded) {
             SessionShowPrompt();
-            SessionWaitForKeyAtPrompt();
+            SessionWaitForKeyAtPrompt(result);
         }
         AudioClose();
         WindowClose();

@@ -3,30 +3,46 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
+
+// Each refusal is one line: the option, the value given and the rule it breaks.
+static bool Refuse(const std::string& option, const std::string& value, const std::string& rule, std::string& error)
+{
+    error = option + " '" + value + "': " + rule;
+    return false;
+}
+
+static const char* const TimeRule = "the time must be decimal seconds from 0 to 3600";
 
 static bool ParseKey(const std::string& value, TimedKey& key, std::string& error)
 {
     size_t colon = value.find(':');
     std::string name = colon == std::string::npos ? "space" : value.substr(colon + 1);
-    if (!ParseSeconds(value.substr(0, colon).c_str(), key.time)) {
-        error = "--key needs SECONDS[:KEYNAME], for example --key 5 or --key 5:enter.";
-        return false;
-    }
-    if (!ParseKeyName(name.c_str(), key.stroke)) {
-        error = "Unknown key name '" + name + "': use space, enter, escape, shift, ctrl-break or a letter a-z.";
-        return false;
-    }
+    if (!ParseSeconds(value.substr(0, colon).c_str(), key.time))
+        return Refuse("--key", value, std::string(TimeRule) + ", for example --key 5 or --key 5:enter.", error);
+    if (!ParseKeyName(name.c_str(), key.stroke))
+        return Refuse("--key", value, "unknown key name '" + name +
+                      "': use space, enter, escape, shift, ctrl-break or a letter a-z.", error);
     return true;
+}
+
+// Whether `path` ends in `suffix`, in any case.
+static bool EndsWith(const std::string& path, const char* suffix)
+{
+    size_t length = strlen(suffix);
+    return path.size() > length && strcasecmp(path.c_str() + path.size() - length, suffix) == 0;
 }
 
 static bool ParseShot(const std::string& value, TimedShot& shot, std::string& error)
 {
     size_t colon = value.find(':');
-    if (colon == std::string::npos || !ParseSeconds(value.substr(0, colon).c_str(), shot.time) || colon + 1 == value.size()) {
-        error = "--shot needs SECONDS:FILE.png, for example --shot 6:logo.png.";
-        return false;
-    }
+    if (colon == std::string::npos)
+        return Refuse("--shot", value, "give SECONDS:FILE.png, for example --shot 6:logo.png.", error);
+    if (!ParseSeconds(value.substr(0, colon).c_str(), shot.time))
+        return Refuse("--shot", value, std::string(TimeRule) + ", for example --shot 6:logo.png.", error);
     shot.path = value.substr(colon + 1);
+    if (!EndsWith(shot.path, ".png"))
+        return Refuse("--shot", value, "the file's name must end in .png, for example --shot 6:logo.png.", error);
     return true;
 }
 
@@ -44,8 +60,21 @@ static bool ParseVideoSize(const std::string& text, Options& options)
     return true;
 }
 
+static bool ParseSeed(const std::string& text, Options& options)
+{
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    unsigned long long seed = strtoull(text.c_str(), nullptr, 10);
+    if (seed > 0xFFFFFFFFull)
+        return false;
+    options.seedGiven = true;
+    options.seed = static_cast<uint32_t>(seed);
+    return true;
+}
+
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
 {
+    bool videoSizeGiven = false;
     for (int i = 1; i < argc; i++) {
         std::string option = argv[i];
         auto value = [&](std::string& out) {
@@ -55,6 +84,12 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
             }
             out = argv[++i];
             return true;
+        };
+        // An output file's name, never empty.
+        auto path = [&](std::string& out) {
+            if (!value(out))
+                return false;
+            return !out.empty() || Refuse(option, out, "the file's name must not be empty.", error);
         };
         std::string text;
         if (option == "--help" || option == "-h") {
@@ -76,49 +111,45 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
         } else if (option == "--seed") {
             if (!value(text))
                 return false;
-            char* end = nullptr;
-            unsigned long seed = strtoul(text.c_str(), &end, 10);
-            if (text.empty() || *end != 0 || text[0] == '-' || seed > 0xFFFFFFFFul) {
-                error = "--seed needs a whole number from 0 to 4294967295.";
-                return false;
-            }
-            options.seedGiven = true;
-            options.seed = static_cast<uint32_t>(seed);
+            if (!ParseSeed(text, options))
+                return Refuse(option, text, "the seed must be a whole number from 0 to 4294967295.", error);
         } else if (option == "--trace") {
-            if (!value(options.tracePath))
+            if (!path(options.tracePath))
                 return false;
         } else if (option == "--text-dump") {
-            if (!value(options.textDumpPath))
+            if (!path(options.textDumpPath))
                 return false;
         } else if (option == "--wav") {
-            if (!value(options.wavPath))
+            if (!path(options.wavPath))
                 return false;
         } else if (option == "--video") {
-            if (!value(options.videoPath))
+            if (!path(options.videoPath))
                 return false;
-            if (!VideoContainerKnown(options.videoPath)) {
-                error = "--video needs a file name ending in .mp4 or .webm, for example --video intro.mp4.";
-                return false;
-            }
+            if (!VideoContainerKnown(options.videoPath))
+                return Refuse(option, options.videoPath,
+                              "the file's name must end in .mp4 or .webm, for example --video intro.mp4.", error);
         } else if (option == "--video-size") {
             if (!value(text))
                 return false;
-            if (!ParseVideoSize(text, options)) {
-                error = "--video-size needs a 4:3 size with even sides from 320x240 to 3840x2880, for example 1280x960.";
-                return false;
-            }
+            if (!ParseVideoSize(text, options))
+                return Refuse(option, text, "the size must be 4:3 with even sides from 320x240 to 3840x2880, "
+                              "for example 1280x960.", error);
+            videoSizeGiven = true;
         } else if (option == "--scale") {
             if (!value(text))
                 return false;
-            if (text != "integer" && text != "fit") {
-                error = "--scale needs 'integer' or 'fit'.";
-                return false;
-            }
+            if (text != "integer" && text != "fit")
+                return Refuse(option, text, "the scale must be 'integer' or 'fit'.", error);
             options.integerScaling = text == "integer";
         } else {
             error = "Unknown option '" + option + "'; see --help.";
             return false;
         }
+    }
+    if (videoSizeGiven && options.videoPath.empty()) {
+        error = "--video-size sets the size of a video: give --video FILE too, for example "
+                "--video small.webm --video-size 640x480.";
+        return false;
     }
     return true;
 }
@@ -137,12 +168,13 @@ void PrintHelp()
          "  --headless             no window and no sound device; virtual time runs as fast\n"
          "                         as it can. Without --key, space is pressed at 20 s.\n"
          "                           intro --headless --shot 8:effect.png\n"
-         "  --key SECONDS[:KEY]    press and release KEY at that virtual time (repeatable).\n"
+         "  --key SECONDS[:KEY]    press and release KEY at that virtual time (repeatable);\n"
+         "                         times are decimal seconds from 0 to 3600 everywhere.\n"
          "                         KEY: space (default), enter, escape, shift, ctrl-break, a-z.\n"
          "                           intro --headless --key 6 --key 7:shift\n"
          "  --seed N               fix the random seed (the typos of the credits).\n"
          "                           intro --headless --seed 42\n"
-         "  --shot SECONDS:FILE    save the screen at that virtual time as a PNG (repeatable).\n"
+         "  --shot SECONDS:FILE.png save the screen at that virtual time as a PNG (repeatable).\n"
          "                         Mode 13h: 320x200 indexed, the DAC as palette. Text mode:\n"
          "                         the screen as shown, and FILE.txt with the cells.\n"
          "                           intro --headless --shot 1:prompt.png\n"
@@ -170,6 +202,8 @@ void PrintHelp()
          "                           intro --help\n"
          "\n"
          "Exit codes: the intro's own (0, or 255 after Ctrl-Break); 2 for a bad option, no\n"
-         "display, an unwritable file, or no ffmpeg for --video; 3 when a headless run waits\n"
-         "for a key that the key script never presses.");
+         "display, no ffmpeg for --video, or an output that could not be made (a file that\n"
+         "cannot be written or completed, a --shot later than the run's end); 3 when a\n"
+         "headless run waits for a key that the key script never presses; 130 after SIGINT\n"
+         "and 143 after SIGTERM, with every output completed.");
 }

@@ -1,6 +1,5 @@
 // The key script: names to scan codes, and presses on the virtual clock.
 #include "session/key_script.h"
-#include <stdlib.h>
 #include <string.h>
 #include "machine/vpc/keyboard.h"
 
@@ -48,12 +47,32 @@ bool ParseKeyName(const char* name, KeyStroke& stroke)
 
 bool ParseSeconds(const char* text, Nanoseconds& time)
 {
-    char* end = nullptr;
-    double seconds = strtod(text, &end);
-    if (!*text || *end != 0 || !(seconds >= 0) || seconds > 1e6)
+    const char* at = text;
+    int64_t whole = 0;
+    for (; *at >= '0' && *at <= '9'; at++) {
+        whole = whole * 10 + (*at - '0');
+        if (whole > MostSeconds)
+            return false;
+    }
+    if (at == text)
         return false;
-    time = static_cast<Nanoseconds>(seconds * 1e9 + 0.5);
-    return true;
+    Nanoseconds fraction = 0, scale = NsPerSecond;
+    bool roundUp = false;
+    if (*at == '.') {
+        const char* digits = ++at;
+        for (; *at >= '0' && *at <= '9'; at++) {
+            if (scale > 1)
+                fraction += (*at - '0') * (scale /= 10);
+            else if (at == digits + 9)
+                roundUp = *at >= '5'; // a tenth of a nanosecond decides the rounding
+        }
+        if (at == digits)
+            return false;
+    }
+    if (*at != 0)
+        return false;
+    time = whole * NsPerSecond + fraction + (roundUp ? 1 : 0);
+    return time <= MostSeconds * NsPerSecond;
 }
 
 static const Nanoseconds HoldTime = 50 * NsPerMs;

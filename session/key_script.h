@@ -16,8 +16,11 @@ struct TimedKey {
 
 // Parses "space", "enter", "escape", "shift", "ctrl-break" or a letter a-z.
 bool ParseKeyName(const char* name, KeyStroke& stroke);
-// Parses a virtual time in seconds, decimal ("0.6", "12"); false unless it is a
-// number from 0 to a million.
+// The latest virtual time a key, a shot or the like may be given for: an hour.
+const int MostSeconds = 3600;
+// Parses a virtual time in seconds, plain decimal digits with an optional fraction
+// ("0.6", "12"); false for anything else (signs, exponents, hexadecimal, blanks) and
+// for a time past MostSeconds.
 bool ParseSeconds(const char* text, Nanoseconds& time);
 // Press now and release a little later.
 void TypeKey(const KeyStroke& stroke);

@@ -1,13 +1,23 @@
 // The session: what every front end does around the program, done once.
 #include "session/session.h"
 #include <signal.h>
+#include <memory>
 #include "intro/intro.h"
 
-static std::vector<SessionOutput> Outputs;
+// An output, and whether it still takes sound and pictures (until it is finished).
+struct ActiveOutput {
+    SessionOutput output;
+    bool active;
+};
+static std::vector<std::shared_ptr<ActiveOutput>> Outputs;
 static bool Interactive;
 static bool Waiting;
 static volatile sig_atomic_t RequestedStop;
 static SessionResult Ending;
+
+// What a recording carries on for after the intro's end: the chip's notes are keyed
+// off and at their quietest, and fall silent well within it.
+static const Nanoseconds RecordingTail = 250 * NsPerMs;
 
 // A headless run whose keys are all spent may wait forever (a key pressed before the
 // graphics stage began does not end it): it stops a minute after the last key.
@@ -15,9 +25,9 @@ static const Nanoseconds GiveUpAfterLastKey = 60 * NsPerSecond;
 
 static void SendSound(const int16_t* frames, int count)
 {
-    for (SessionOutput& output : Outputs)
-        if (output.sound)
-            output.sound(frames, count);
+    for (auto& entry : Outputs)
+        if (entry->output.sound)
+            entry->output.sound(frames, count);
 }
 
 static void CheckRequestedStop()
@@ -65,15 +75,38 @@ void SessionStart(const SessionSetup& setup)
 
 void SessionAddOutput(const SessionOutput& output)
 {
-    Outputs.push_back(output);
+    auto entry = std::make_shared<ActiveOutput>(ActiveOutput{output, true});
+    Outputs.push_back(entry);
     if (output.retrace)
-        VpcOnRetrace(output.retrace);
+        VpcOnRetrace([entry](int64_t frame) {
+            if (entry->active)
+                entry->output.retrace(frame);
+        });
 }
 
 bool SessionWaitingForKey() { return Waiting; }
 void SessionRequestStop(int exitCode) { RequestedStop = exitCode; }
 
 const SessionResult& SessionEnding() { return Ending; }
+
+// Completes the outputs with or without a tail, each once, and drops them: sound
+// rendered from then on goes to the others only. The first problem said is kept.
+static void FinishOutputs(bool tail, bool& failed, std::string& error)
+{
+    std::vector<std::shared_ptr<ActiveOutput>> finishing, staying;
+    for (auto& entry : Outputs)
+        (entry->output.tail == tail ? finishing : staying).push_back(entry);
+    Outputs.swap(staying);
+    for (auto& entry : finishing) {
+        entry->active = false;
+        std::string problem;
+        if (entry->output.finish && !entry->output.finish(problem)) {
+            failed = true;
+            if (error.empty())
+                error = problem;
+        }
+    }
+}
 
 SessionResult SessionRun()
 {
@@ -92,33 +125,34 @@ SessionResult SessionRun()
             result.message = stop.message;
     }
     Waiting = false;
-    // The outputs end here, each once: sound rendered from now on goes nowhere.
-    std::vector<SessionOutput> outputs;
-    outputs.swap(Outputs);
     bool failed = false;
     std::string error;
-    for (SessionOutput& output : outputs) {
-        std::string problem;
-        if (output.finish && !output.finish(problem)) {
-            failed = true;
-            if (error.empty())
-                error = problem;
+    FinishOutputs(false, failed, error);
+    if (result.programEnded && !Outputs.empty()) {
+        // Nothing of the intro runs any more: the clock only renders the chip and the
+        // retraces for the recordings (keys and stops still scheduled do no harm).
+        try {
+            VpcAdvanceTo(VpcNow() + RecordingTail);
+        } catch (const SessionStop&) {
         }
     }
+    FinishOutputs(true, failed, error);
     if (failed && !result.stopped) {
         result.exitCode = 2;
-        result.message = error.empty() ? "Could not complete every output file (disk full?)." : error;
+        result.message = error.empty() ? "Could not complete every output file." : error;
     }
     return result;
 }
 
 void SessionShowPrompt() { ShowPromptAfterProgram(); }
 
-void SessionWaitForKeyAtPrompt()
+void SessionWaitForKeyAtPrompt(SessionResult& result)
 {
     try {
         while (!KeyboardHasKey())
             WaitOneFrame();
-    } catch (const SessionStop&) {
+    } catch (const SessionStop& stop) {
+        if (stop.reason == StopReason::Signal)
+            result.exitCode = stop.exitCode;
     }
 }

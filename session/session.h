@@ -40,6 +40,9 @@ struct SessionOutput {
     // When the run has ended, by any path: completes the output; false when it could
     // not (with a sentence in `error`, or none for the general one).
     std::function<bool(std::string& error)> finish;
+    // A recording of the sound (a WAV file, a video): after the intro has ended it
+    // goes on for a short tail, so that it ends on the silenced chip, not on a cut.
+    bool tail = false;
 };
 
 struct SessionResult {
@@ -58,13 +61,15 @@ void WaitForScriptedKey();
 // Resets the machine and schedules the key script; outputs are added after this.
 void SessionStart(const SessionSetup& setup);
 void SessionAddOutput(const SessionOutput& output);
-// Runs the intro to its end, then completes every output, whatever the end was.
+// Runs the intro to its end, then completes every output, whatever the end was: the
+// others first, then, after the intro's own end, the recordings once their tail is in.
 SessionResult SessionRun();
 // Whether the program now waits in a key read with nothing typed.
 bool SessionWaitingForKey();
 // Asks the run to stop at its next event with `exitCode` (safe from a signal handler).
 void SessionRequestStop(int exitCode);
 // After the program: the DOS prompt with the keys still typed. Then, for a person,
-// the screen stays until a key or until the window is closed.
+// the screen stays until a key or until the window is closed; a signal meanwhile
+// gives `result` its exit code.
 void SessionShowPrompt();
-void SessionWaitForKeyAtPrompt();
+void SessionWaitForKeyAtPrompt(SessionResult& result);

@@ -1,7 +1,9 @@
 // Screenshots as PNG files (libpng) and text-screen dumps.
 #include "native/files/screenshot.h"
+#include <errno.h>
 #include <png.h>
 #include <stdio.h>
+#include "native/files/file_problem.h"
 #include <vector>
 #include "machine/vpc/vga.h"
 
@@ -10,17 +12,27 @@
 static void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 static void PngWarning(png_structp, png_const_charp) {}
 
-static bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rows, bool indexed)
+// A file that could not be written to its end is removed: whole or absent.
+static bool Failed(const std::string& path, int error, std::string& problem)
+{
+    remove(path.c_str());
+    problem = FileProblem(path, error);
+    return false;
+}
+
+static bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rows, bool indexed,
+                     std::string& problem)
 {
     FILE* file = fopen(path.c_str(), "wb");
     if (!file)
-        return false;
+        return Failed(path, errno, problem);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
+        int error = errno; // the write that failed set it
         png_destroy_write_struct(&png, &info);
         fclose(file);
-        return false;
+        return Failed(path, error, problem);
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, width, height, 8, indexed ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
@@ -39,28 +51,35 @@ static bool WritePng(const std::string& path, int width, int height, const std::
         png_write_row(png, const_cast<png_bytep>(&rows[y * stride]));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    return fclose(file) == 0;
+    if (fclose(file) != 0)
+        return Failed(path, errno, problem);
+    return true;
 }
 
-bool SaveTextDump(const std::string& path)
+bool SaveTextDump(const std::string& path, std::string& problem)
 {
     FILE* file = fopen(path.c_str(), "w");
     if (!file)
-        return false;
+        return Failed(path, errno, problem);
     for (int row = 0; row < TextRows; row++)
         for (int column = 0; column < TextColumns; column++) {
             uint16_t cell = VpcTextCell(column, row);
             fprintf(file, "%02x%02x%c", cell & 0xFF, cell >> 8, column == TextColumns - 1 ? '\n' : ' ');
         }
     fprintf(file, "cursor %d %d\n", VpcCursorColumn() + 1, VpcCursorRow() + 1);
-    return fclose(file) == 0;
+    int error = ferror(file) ? errno : 0;
+    if (fclose(file) != 0 && !error)
+        error = errno;
+    if (error)
+        return Failed(path, error, problem);
+    return true;
 }
 
-bool SaveScreenshot(const std::string& path)
+bool SaveScreenshot(const std::string& path, std::string& problem)
 {
     if (VpcVideoMode() == GraphicsMode) {
         const uint8_t* frame = VpcFrameBuffer();
-        return WritePng(path, 320, 200, std::vector<uint8_t>(frame, frame + 320 * 200), true);
+        return WritePng(path, 320, 200, std::vector<uint8_t>(frame, frame + 320 * 200), true, problem);
     }
     static uint32_t pixels[640 * 400];
     int width, height;
@@ -74,5 +93,5 @@ bool SaveScreenshot(const std::string& path)
     std::string dump = path;
     if (dump.size() > 4 && dump.compare(dump.size() - 4, 4, ".png") == 0)
         dump.resize(dump.size() - 4);
-    return WritePng(path, width, height, rows, false) && SaveTextDump(dump + ".txt");
+    return WritePng(path, width, height, rows, false, problem) && SaveTextDump(dump + ".txt", problem);
 }

@@ -2,8 +2,10 @@
 #pragma once
 #include <string>
 
+// Each writes its file whole or leaves none; on failure, false with one sentence that
+// names the file and the system's reason in `problem`.
 // Saves the screen as shown: mode 13h as a 320x200 indexed PNG with the DAC as its
 // palette; text mode as the rendered 640x400 picture plus the cell dump beside it.
-bool SaveScreenshot(const std::string& path);
+bool SaveScreenshot(const std::string& path, std::string& problem);
 // The text screen: 25 lines of 80 cells "CCAA", then "cursor COL ROW" (1-based).
-bool SaveTextDump(const std::string& path);
+bool SaveTextDump(const std::string& path, std::string& problem);

@@ -1,8 +1,12 @@
 // The trace written to a file as the run goes.
 #include "native/files/trace_file.h"
+#include <errno.h>
 #include <stdio.h>
+#include "native/files/file_problem.h"
 
 static FILE* File;
+static std::string Path;
+static int WriteError; // errno of the first write that failed; 0 if none
 
 std::string FormatTraceEvent(const TraceEvent& event)
 {
@@ -28,8 +32,8 @@ std::string FormatTraceEvent(const TraceEvent& event)
 static void WriteEvent(const TraceEvent& event)
 {
     std::string line = FormatTraceEvent(event);
-    fputs(line.c_str(), File);
-    fputc('\n', File);
+    if ((fputs(line.c_str(), File) < 0 || fputc('\n', File) < 0) && !WriteError)
+        WriteError = errno;
 }
 
 bool TraceFileOpen(const std::string& path)
@@ -37,16 +41,21 @@ bool TraceFileOpen(const std::string& path)
     File = fopen(path.c_str(), "w");
     if (!File)
         return false;
+    Path = path;
+    WriteError = 0;
     TraceToSink(WriteEvent);
     return true;
 }
 
-bool TraceFileClose()
+bool TraceFileClose(std::string& problem)
 {
     TraceToSink(nullptr);
     if (!File)
         return true;
-    bool ok = fclose(File) == 0;
+    if (fclose(File) != 0 && !WriteError)
+        WriteError = errno;
     File = nullptr;
-    return ok;
+    if (WriteError)
+        problem = FileProblem(Path, WriteError);
+    return !WriteError;
 }

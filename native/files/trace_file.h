@@ -9,5 +9,6 @@
 std::string FormatTraceEvent(const TraceEvent& event);
 // Every event from now on goes to the file at `path`; false if it cannot be opened.
 bool TraceFileOpen(const std::string& path);
-// Stops the trace and closes the file; false if it could not be completed.
-bool TraceFileClose();
+// Stops the trace and closes the file; false if it could not be completed, with one
+// sentence naming it and the reason in `problem`.
+bool TraceFileClose(std::string& problem);

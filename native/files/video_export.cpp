@@ -163,7 +163,14 @@ bool VideoOpen(const std::string& ffmpeg, const std::string& path, int width, in
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, videoRead, 0);
     posix_spawn_file_actions_adddup2(&actions, audioRead, 3);
-    int failed = posix_spawn(&Encoder, ffmpeg.c_str(), &actions, nullptr, argv.data(), environ);
+    // A group of its own: a Ctrl+C at the terminal stops the run, which then ends
+    // both streams, so that ffmpeg completes the file instead of dying with us.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    int failed = posix_spawn(&Encoder, ffmpeg.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(videoRead);
     close(audioRead);

@@ -1,11 +1,14 @@
 // A WAV file of the rendered audio, written as the audio comes.
 #include "native/files/wav_file.h"
+#include <errno.h>
 #include <stdio.h>
+#include "native/files/file_problem.h"
 #include "machine/vpc/opl2.h"
 
 static FILE* File;
+static std::string Path;
 static uint32_t Frames;
-static bool Failed;
+static int WriteError; // errno of the first write that failed; 0 if none
 
 static void Put32(uint8_t* at, uint32_t value)
 {
@@ -21,20 +24,20 @@ static void WriteHeader()
     Put32(header + 24, OplSampleRate);
     Put32(header + 28, OplSampleRate * 4);
     Put32(header + 40, Frames * 4);
-    fseek(File, 0, SEEK_SET);
-    if (fwrite(header, sizeof header, 1, File) != 1)
-        Failed = true;
+    if ((fseek(File, 0, SEEK_SET) != 0 || fwrite(header, sizeof header, 1, File) != 1) && !WriteError)
+        WriteError = errno;
 }
 
 bool WavOpen(const std::string& path)
 {
     File = fopen(path.c_str(), "wb");
+    Path = path;
     Frames = 0;
-    Failed = false;
+    WriteError = 0;
     if (!File)
         return false;
     WriteHeader();
-    return !Failed;
+    return true;
 }
 
 void WavWrite(const int16_t* frames, int count)
@@ -49,19 +52,22 @@ void WavWrite(const int16_t* frames, int count)
             bytes[i * 2] = sample & 0xFF;
             bytes[i * 2 + 1] = sample >> 8;
         }
-        if (fwrite(bytes, 4, chunk, File) != static_cast<size_t>(chunk))
-            Failed = true;
+        if (fwrite(bytes, 4, chunk, File) != static_cast<size_t>(chunk) && !WriteError)
+            WriteError = errno;
         done += chunk;
     }
     Frames += count;
 }
 
-bool WavClose()
+bool WavClose(std::string& problem)
 {
     if (!File)
         return true;
     WriteHeader();
-    bool ok = fclose(File) == 0 && !Failed;
+    if (fclose(File) != 0 && !WriteError)
+        WriteError = errno;
     File = nullptr;
-    return ok;
+    if (WriteError)
+        problem = FileProblem(Path, WriteError);
+    return !WriteError;
 }

@@ -5,5 +5,6 @@
 
 bool WavOpen(const std::string& path);
 void WavWrite(const int16_t* frames, int count);
-// Fills in the sizes in the header; false if the file could not be completed.
-bool WavClose();
+// Fills in the sizes in the header; false if the file could not be completed, with one
+// sentence naming it and the reason in `problem`.
+bool WavClose(std::string& problem);

@@ -29,12 +29,13 @@ void WindowAttachToSession()
 {
     WallStart = SDL_GetPerformanceCounter();
     VirtualStart = VpcNow();
-    SessionOutput window;
-    window.sound = AudioQueue;
-    window.retrace = [](int64_t) {
+    SessionOutput speaker;
+    speaker.sound = AudioQueue;
+    SessionAddOutput(speaker);
+    // The screen stays on show after the run, for the prompt.
+    VpcOnRetrace([](int64_t) {
         WindowPace();
         WindowPresent();
-    };
-    SessionAddOutput(window);
+    });
     VpcOnAdvance(WindowPace);
 }

@@ -20,10 +20,11 @@ void WindowSaveScreenshot()
         std::string file = folder + path;
         if (access(file.c_str(), F_OK) == 0)
             continue;
-        if (SaveScreenshot(file))
+        std::string problem;
+        if (SaveScreenshot(file, problem))
             fprintf(stderr, "intro: saved the screen as %s\n", file.c_str());
         else
-            fprintf(stderr, "intro: cannot write the screenshot %s\n", file.c_str());
+            fprintf(stderr, "intro: %s\n", problem.c_str());
         return;
     }
     fprintf(stderr, "intro: no free screenshot name left in %s\n", folder.c_str());
