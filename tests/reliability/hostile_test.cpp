@@ -7,16 +7,12 @@
 #include <string>
 
 #include "tests/reliability/headless_run.h"
-#include "tests/support/machine_fixture.h"
+#include "tests/support/commands.h"
+#include "tests/support/files.h"
 
 namespace {
 
 size_t LineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
-
-bool Installed(const char* program)
-{
-    return RunProgram(std::string("command -v ") + program + " >/dev/null 2>&1") == 0;
-}
 
 } // namespace
 
@@ -36,14 +32,14 @@ TEST(HostileEnvironment, NoDisplayGivesOneLineAndCode2)
 // runs silent until it is stopped (a TERM ends it as it ends every run: 143).
 TEST(HostileEnvironment, NoSoundDeviceGivesOneLineAndTheIntroRunsOn)
 {
-    if (!Installed("xvfb-run"))
+    if (!ToolFound("xvfb-run"))
         GTEST_SKIP() << "not installed: xvfb-run (Debian package xvfb)";
     std::string dir = ScratchDir("hostile-no-sound");
     std::string script = dir + "/run.sh";
     // The intro must still be running two seconds in; then it is asked to close.
     std::string body = "SDL_AUDIODRIVER=no-such-device \"$1\" --seed 1 2>\"$2/intro.err\" &\n"
                        "pid=$!\nsleep 2\nkill -0 $pid || exit 90\nkill -TERM $pid\nwait $pid\n";
-    ASSERT_EQ(RunProgram("printf '%s' '" + body + "' > " + script), 0);
+    ASSERT_EQ(RunCommand("printf '%s' '" + body + "' > " + script), 0);
     ProgramResult result = RunBounded("xvfb-run -a sh " + script + " " + INTRO_BINARY + " " + dir, dir, 60);
     std::string errors = ReadFile(dir + "/intro.err");
     EXPECT_EQ(result.exitCode, 143) << "90: the intro ended before it was stopped\n" << errors << result.errors;
