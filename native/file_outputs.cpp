@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <memory>
 #include <vector>
+#include "native/files/file_problem.h"
 #include "native/files/screenshot.h"
 #include "native/files/trace_file.h"
 #include "native/files/video_export.h"
@@ -87,7 +88,7 @@ static void AddShots(const Options& options)
         for (size_t i = 0; i < shots.size(); i++) {
             if (state->taken[i])
                 continue;
-            remove(shots[i].path.c_str());
+            RemovePlainFile(shots[i].path);
             if (missing++ == 0)
                 error = "The run ended at " + Seconds(VpcNow()) + ", before the shot for '" + shots[i].path +
                         "' at " + Seconds(shots[i].time);

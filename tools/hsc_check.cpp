@@ -29,12 +29,20 @@ int JumpTarget(uint8_t entry)
 
 } // namespace
 
+std::string CountOf(size_t count, const char* unit)
+{
+    std::string digits = std::to_string(count);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<size_t>(at), ",");
+    return digits + " " + unit + (count == 1 ? "" : "s");
+}
+
 std::string CheckModule(const std::vector<uint8_t>& module)
 {
     size_t size = module.size();
     const size_t maxPatterns = 128; // pattern numbers are 7 bits
     if (size < PatternsOffset + PatternSize || (size - PatternsOffset) % PatternSize != 0)
-        return "its length, " + std::to_string(size) + " bytes, is not 1,587 + 1,152 x P for a pattern count P >= 1 " +
+        return "its length, " + CountOf(size, "byte") + ", is not 1,587 + 1,152 x P for a pattern count P >= 1 " +
                "(truncated or not an HSC module)";
     size_t patterns = (size - PatternsOffset) / PatternSize;
     if (patterns > maxPatterns)

@@ -37,10 +37,36 @@ bool Recording;
 bool Playing;
 volatile sig_atomic_t Interrupted;
 
+const char* const Usage = "usage: hscplay FILE [--wav OUT] [--seconds N] [--trace OUT]";
+
+// A module that cannot be played, or a file that cannot be read or written: code 1.
 [[noreturn]] void Fail(const std::string& message)
 {
     fprintf(stderr, "hscplay: %s\n", message.c_str());
     exit(1);
+}
+
+// A command line that makes no sense: code 2, as the intro's own program does.
+[[noreturn]] void Misused(const std::string& message)
+{
+    fprintf(stderr, "hscplay: %s\n", message.c_str());
+    exit(2);
+}
+
+[[noreturn]] void PrintHelp()
+{
+    printf("%s\n\n"
+           "Plays an HSC-Tracker module through the intro's own player on the virtual PC's OPL2:\n"
+           "to the sound device until Ctrl+C, or, with --wav or --trace, as fast as it renders\n"
+           "to files, for one pass of the song or --seconds.\n\n"
+           "  --wav OUT      the sound as a 16-bit stereo WAV file at 49,716 Hz\n"
+           "  --trace OUT    the chip's register writes and the timer ticks, one a line\n"
+           "  --seconds N    stop after N seconds (above 0, up to 86400)\n"
+           "  --help         this text\n\n"
+           "Exit codes: 0 played; 1 a module it refuses or a file it cannot read or write,\n"
+           "with the reason; 2 a bad command line.\n",
+           Usage);
+    exit(0);
 }
 
 PlayOptions ParseArguments(int argc, char** argv)
@@ -57,15 +83,17 @@ PlayOptions ParseArguments(int argc, char** argv)
             char* end = nullptr;
             options.seconds = strtod(argv[++i], &end);
             if (*end != '\0' || !(options.seconds > 0) || options.seconds > 86400)
-                Fail("--seconds takes a number of seconds above 0 and up to 86400.");
+                Misused("--seconds takes a number of seconds above 0 and up to 86400.");
+        } else if (argument == "--help" || argument == "-h") {
+            PrintHelp();
         } else if (argument[0] != '-' && options.modulePath.empty()) {
             options.modulePath = argument;
         } else {
-            Fail("usage: hscplay FILE [--wav OUT] [--seconds N] [--trace OUT]");
+            Misused(Usage);
         }
     }
     if (options.modulePath.empty())
-        Fail("usage: hscplay FILE [--wav OUT] [--seconds N] [--trace OUT]");
+        Misused(Usage);
     return options;
 }
 
@@ -112,8 +140,8 @@ int main(int argc, char** argv)
     PlayOptions options = ParseArguments(argc, argv);
     std::vector<uint8_t> module = LoadModule(options.modulePath);
     if (module.size() > MaxModuleSize)
-        Fail(options.modulePath + ": not played: it is longer than an HSC module can be (" +
-             std::to_string(MaxModuleSize) + " bytes).");
+        Fail(options.modulePath + ": not played: it is longer than an HSC module can be (at most " +
+             CountOf(MaxModuleSize, "byte") + ").");
     std::string fault = CheckModule(module);
     if (!fault.empty())
         Fail(options.modulePath + ": not played: " + fault + ".");
@@ -161,10 +189,9 @@ int main(int argc, char** argv)
     MusicStop();
     ShowProgress(module, VpcNow() / 1e9);
     fprintf(stderr, "\n");
-    if (!TraceFileClose())
-        Fail(options.tracePath + ": cannot complete the file.");
-    if (Recording && !WavClose())
-        Fail(options.wavPath + ": cannot complete the file.");
+    std::string problem;
+    if (!TraceFileClose(problem) || (Recording && !WavClose(problem)))
+        Fail(problem);
     if (Playing)
         AudioClose();
     return 0;

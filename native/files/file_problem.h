@@ -1,6 +1,9 @@
-// The one sentence for a file that could not be written to its end.
+// The one sentence for a file that could not be written to its end, and taking away
+// what is left of it.
 #pragma once
+#include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <string>
 
 // "Could not complete the file 'PATH': REASON." with the system's words for `error`
@@ -8,4 +11,13 @@
 inline std::string FileProblem(const std::string& path, int error)
 {
     return "Could not complete the file '" + path + "': " + strerror(error) + ".";
+}
+
+// Removes the file at `path` when it is a plain file: never a device such as /dev/full
+// or /dev/null that the output was sent to, nor whatever a link points to.
+inline void RemovePlainFile(const std::string& path)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        remove(path.c_str());
 }

@@ -15,9 +15,19 @@ static void PngWarning(png_structp, png_const_charp) {}
 // A file that could not be written to its end is removed: whole or absent.
 static bool Failed(const std::string& path, int error, std::string& problem)
 {
-    remove(path.c_str());
+    RemovePlainFile(path);
     problem = FileProblem(path, error);
     return false;
+}
+
+// Closes a file written to; a write that failed on the way (libpng flushes as it
+// goes, and stdio keeps the error) fails it as much as the close itself.
+static bool Closed(FILE* file, const std::string& path, std::string& problem)
+{
+    int error = ferror(file) ? (errno ? errno : EIO) : 0;
+    if (fclose(file) != 0 && !error)
+        error = errno;
+    return error ? Failed(path, error, problem) : true;
 }
 
 static bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rows, bool indexed,
@@ -51,9 +61,7 @@ static bool WritePng(const std::string& path, int width, int height, const std::
         png_write_row(png, const_cast<png_bytep>(&rows[y * stride]));
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    if (fclose(file) != 0)
-        return Failed(path, errno, problem);
-    return true;
+    return Closed(file, path, problem);
 }
 
 bool SaveTextDump(const std::string& path, std::string& problem)
@@ -67,12 +75,7 @@ bool SaveTextDump(const std::string& path, std::string& problem)
             fprintf(file, "%02x%02x%c", cell & 0xFF, cell >> 8, column == TextColumns - 1 ? '\n' : ' ');
         }
     fprintf(file, "cursor %d %d\n", VpcCursorColumn() + 1, VpcCursorRow() + 1);
-    int error = ferror(file) ? errno : 0;
-    if (fclose(file) != 0 && !error)
-        error = errno;
-    if (error)
-        return Failed(path, error, problem);
-    return true;
+    return Closed(file, path, problem);
 }
 
 bool SaveScreenshot(const std::string& path, std::string& problem)

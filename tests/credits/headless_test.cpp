@@ -1,9 +1,11 @@
 // The credits at the end of a whole headless run: the text dump shows the line
 // after the blanks in its final colours, whatever typos the seed brought.
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 #include "tests/credits/credits_line.h"
-#include "tests/support/machine_fixture.h"
+#include "tests/support/commands.h"
+#include "tests/support/files.h"
 #include "tests/support/text_dump.h"
 
 
@@ -15,7 +17,7 @@ TEST_P(CreditsHeadlessTest, TheLineFollowsTheBlanksInItsFinalColours)
     std::string dumpPath = dir + "/text.txt";
     std::string command = std::string(INTRO_BINARY) + " --headless --seed " + std::to_string(GetParam()) +
                           " --key 3 --text-dump " + dumpPath;
-    ASSERT_EQ(RunProgram(command), 0) << command;
+    ASSERT_EQ(RunCommand(command), 0) << command;
 
     TextScreen dump;
     ASSERT_TRUE(ReadTextScreen(dumpPath, dump));

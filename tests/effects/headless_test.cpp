@@ -5,7 +5,8 @@
 #include <stdio.h>
 #include "effects/logo.h"
 #include "tests/effects/effects_fixture.h"
-#include "tests/support/machine_fixture.h"
+#include "tests/support/commands.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TEST(GraphicsStageHeadless, ShotsShowLogoDotsAndScrollerAndTheRunEndsWithCodeZer
     // The effect starts after the 1.28 s text fade; 4 s shows message 1, 7.5 s message 2.
     std::string command = std::string(INTRO_BINARY) + " --headless --seed 3 --key 9 --shot 4:" + dir +
                           "/first.png --shot 7.5:" + dir + "/second.png";
-    ASSERT_EQ(RunProgram(command), 0);
+    ASSERT_EQ(RunCommand(command), 0);
     ExpectEffectPicture(ReadShot(dir + "/first.png"), "first.png");
     ExpectEffectPicture(ReadShot(dir + "/second.png"), "second.png");
 }

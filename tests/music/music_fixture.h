@@ -1,41 +1,13 @@
-// Shared set-up for the music tests: small modules built in the test, a fresh
-// virtual PC, and the OPL2 register writes the player made, tick by tick.
+// Shared set-up for the music tests: a fresh virtual PC playing a small module built
+// in the test, and the OPL2 register writes the player made, tick by tick.
 #pragma once
 #include <gtest/gtest.h>
 #include <stdint.h>
-#include <string.h>
-#include <sys/stat.h>
-#include <string>
-#include <initializer_list>
 #include <vector>
 #include "machine/vpc/trace.h"
 #include "machine/vpc/vpc.h"
 #include "music/music.h"
-
-// A module of `patterns` empty patterns and empty instruments; the order list
-// holds `order` and zeros after it.
-struct TestModule {
-    std::vector<uint8_t> bytes;
-
-    explicit TestModule(int patterns = 1, std::initializer_list<uint8_t> order = {0, 0xFF})
-        : bytes(PatternsOffset + patterns * PatternSize, 0)
-    {
-        int position = 0;
-        for (uint8_t entry : order)
-            bytes[OrderListOffset + position++] = entry;
-    }
-    void SetCell(int pattern, int row, int channel, uint8_t note, uint8_t effect = 0)
-    {
-        size_t at = PatternsOffset + pattern * PatternSize + row * RowSize + 2 * channel;
-        bytes[at] = note;
-        bytes[at + 1] = effect;
-    }
-    void SetInstrument(int number, std::initializer_list<uint8_t> record)
-    {
-        memcpy(&bytes[number * InstrumentRecordSize], record.begin(), record.size());
-    }
-    const uint8_t* data() const { return bytes.data(); }
-};
+#include "tests/support/test_module.h"
 
 // One register write that reached port 389h, with the timer tick it happened at
 // (0: before the first tick, inside MusicStart).
@@ -114,17 +86,6 @@ inline std::vector<int64_t> StrikeTicks(const std::vector<ChipWrite>& writes, in
 
 // The F-number table of the format, entry k mod 12 of note k = n - 2.
 const uint16_t FormatFNumber[12] = {363, 385, 408, 432, 458, 485, 514, 544, 577, 611, 647, 686};
-
-// A folder of this build's own for the music tests' files, so that builds and
-// tests running side by side do not share files.
-inline std::string ScratchDir()
-{
-    std::string dir = std::string(BUILD_DIR) + "/test-scratch";
-    mkdir(dir.c_str(), 0777);
-    dir += "/music/";
-    mkdir(dir.c_str(), 0777);
-    return dir;
-}
 
 // Plays test modules on a fresh virtual PC with the trace captured.
 class MusicTest : public ::testing::Test {

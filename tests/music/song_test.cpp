@@ -2,23 +2,23 @@
 // from the start to MusicStop, silent after it, and silent with the same timing
 // on a PC without an OPL2.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 #include "machine/vpc/opl2.h"
 #include "music/song.h"
 #include "music_fixture.h"
+#include "tests/support/commands.h"
+#include "tests/support/files.h"
 #include "tools/hsc_check.h"
 
 namespace {
 
-std::vector<uint8_t> ReadFile(const std::string& path)
+// A whole file as bytes.
+std::vector<uint8_t> ReadBytes(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::string content = ReadFile(path);
+    return std::vector<uint8_t>(content.begin(), content.end());
 }
 
 const uint8_t* SongCell(int pattern, int row, int channel)
@@ -28,7 +28,7 @@ const uint8_t* SongCell(int pattern, int row, int channel)
 
 TEST(Song, BuiltFileIsTheEmbeddedModuleAndKeepsTheRules)
 {
-    std::vector<uint8_t> file = ReadFile(std::string(BUILD_DIR) + "/song.hsc");
+    std::vector<uint8_t> file = ReadBytes(std::string(BUILD_DIR) + "/song.hsc");
     ASSERT_EQ(file.size(), 15411u);
     EXPECT_TRUE(std::equal(file.begin(), file.end(), SongModule));
     EXPECT_EQ(CheckModule(file), "");
@@ -91,16 +91,15 @@ struct IntroRun {
 // Runs the headless intro with fixed seed; `extra` adds options.
 IntroRun RunIntro(const std::string& name, const std::string& extra)
 {
-    std::string base = ScratchDir() + "intro_" + name;
+    std::string base = ScratchDir("intro-sound-" + name) + "/run";
     std::string command = std::string(INTRO_BINARY) + " --headless --seed 7 --wav " + base + ".wav --trace " + base +
                           ".trace " + extra + " > /dev/null 2>&1";
     IntroRun run;
-    int status = system(command.c_str());
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.exitCode = RunCommand(command);
     std::ifstream trace(base + ".trace");
     for (std::string line; std::getline(trace, line);)
         run.trace.push_back(line);
-    std::vector<uint8_t> wav = ReadFile(base + ".wav");
+    std::vector<uint8_t> wav = ReadBytes(base + ".wav");
     for (size_t at = 44; at + 4 <= wav.size(); at += 4)
         run.samples.push_back(static_cast<int16_t>(wav[at] | wav[at + 1] << 8));
     return run;

@@ -11,7 +11,7 @@
 #include "credits/credits.h"
 #include "tests/credits/credits_line.h"
 #include "tests/reliability/headless_run.h"
-#include "tests/support/machine_fixture.h"
+#include "tests/support/files.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 
 #include "machine/vpc/opl2.h"
 #include "tests/reliability/headless_run.h"
-#include "tests/support/machine_fixture.h"
+#include "tests/support/commands.h"
+#include "tests/support/files.h"
 
 namespace {
 

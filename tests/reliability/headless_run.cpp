@@ -1,26 +1,12 @@
-// Runs of the host program from the tests, and readers for what they leave.
+// Headless runs of the host program, and the OPL2 sound after a run's trace.
 #include "tests/reliability/headless_run.h"
 
 #include <adplug/nemuopl.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 
 #include "machine/vpc/opl2.h"
-#include "tests/support/machine_fixture.h"
-
-ProgramResult RunBounded(const std::string& command, const std::string& folder, int seconds)
-{
-    std::string errors = folder + "/stderr";
-    // -k: a program that ignores the TERM is killed a few seconds later.
-    std::string bounded = "timeout -k 5 " + std::to_string(seconds) + " " + command + " 2>'" + errors + "'";
-    ProgramResult result;
-    result.exitCode = RunProgram(bounded);
-    result.errors = ReadFile(errors);
-    return result;
-}
 
 ProgramResult RunHeadless(const std::string& arguments, const std::string& folder)
 {

@@ -2,21 +2,18 @@
 // written. Each ends with one clear line and the documented exit code, or, for
 // the sound device, one line and a silent run; never a crash or a hang.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
 
 #include "tests/reliability/headless_run.h"
-#include "tests/support/machine_fixture.h"
+#include "tests/support/commands.h"
+#include "tests/support/files.h"
 
 namespace {
 
 size_t LineCount(const std::string& text) { return std::count(text.begin(), text.end(), '\n'); }
-
-bool Installed(const char* program)
-{
-    return RunProgram(std::string("command -v ") + program + " >/dev/null 2>&1") == 0;
-}
 
 } // namespace
 
@@ -36,14 +33,14 @@ TEST(HostileEnvironment, NoDisplayGivesOneLineAndCode2)
 // runs silent until it is stopped (a TERM ends it as it ends every run: 143).
 TEST(HostileEnvironment, NoSoundDeviceGivesOneLineAndTheIntroRunsOn)
 {
-    if (!Installed("xvfb-run"))
+    if (!ToolFound("xvfb-run"))
         GTEST_SKIP() << "not installed: xvfb-run (Debian package xvfb)";
     std::string dir = ScratchDir("hostile-no-sound");
     std::string script = dir + "/run.sh";
     // The intro must still be running two seconds in; then it is asked to close.
     std::string body = "SDL_AUDIODRIVER=no-such-device \"$1\" --seed 1 2>\"$2/intro.err\" &\n"
                        "pid=$!\nsleep 2\nkill -0 $pid || exit 90\nkill -TERM $pid\nwait $pid\n";
-    ASSERT_EQ(RunProgram("printf '%s' '" + body + "' > " + script), 0);
+    ASSERT_EQ(RunCommand("printf '%s' '" + body + "' > " + script), 0);
     ProgramResult result = RunBounded("xvfb-run -a sh " + script + " " + INTRO_BINARY + " " + dir, dir, 60);
     std::string errors = ReadFile(dir + "/intro.err");
     EXPECT_EQ(result.exitCode, 143) << "90: the intro ended before it was stopped\n" << errors << result.errors;
@@ -56,21 +53,28 @@ TEST(HostileEnvironment, NoSoundDeviceGivesOneLineAndTheIntroRunsOn)
 TEST(HostileEnvironment, UnwritableOutputsGiveOneLineAndCode2)
 {
     std::string dir = ScratchDir("hostile-outputs");
+    // A picture's name must end in .png: the full device stands behind one.
+    std::string fullPicture = dir + "/full.png";
+    ASSERT_EQ(RunCommand("ln -s /dev/full '" + fullPicture + "'"), 0);
     const struct {
-        const char* arguments;
-        const char* message;
+        std::string arguments;
+        std::string message;
     } cases[] = {
         {"--trace /proc/version", "Cannot write the file '/proc/version'."},
-        {"--shot 1:/", "Cannot write the file '/'."},
-        {"--wav /dev/full", "(disk full?)"},
-        {"--trace /dev/full", "(disk full?)"},
-        {"--shot 3:/dev/full", "(disk full?)"},
-        {"--text-dump /dev/full", "(disk full?)"},
+        {"--shot 1:/proc/shot.png", "Cannot write the file '/proc/shot.png'."},
+        {"--wav /dev/full", "Could not complete the file '/dev/full': No space left on device."},
+        {"--trace /dev/full", "Could not complete the file '/dev/full': No space left on device."},
+        {"--text-dump /dev/full", "Could not complete the file '/dev/full': No space left on device."},
+        {"--shot 3:" + fullPicture, "Could not complete the file '" + fullPicture + "': No space left on device."},
     };
     for (const auto& test : cases) {
-        ProgramResult result = RunHeadless(std::string("--key 2 ") + test.arguments, dir);
+        ProgramResult result = RunHeadless("--key 2 " + test.arguments, dir);
         EXPECT_EQ(result.exitCode, 2) << test.arguments;
         EXPECT_EQ(LineCount(result.errors), 1u) << test.arguments << ": " << result.errors;
         EXPECT_NE(result.errors.find(test.message), std::string::npos) << test.arguments << ": " << result.errors;
     }
+    // A file that could not be completed is taken away, but never the device it was sent to.
+    struct stat full;
+    EXPECT_TRUE(stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode)) << "/dev/full is no longer a device";
+    EXPECT_EQ(RunCommand("test -L '" + fullPicture + "'"), 0) << "the link to /dev/full was taken away";
 }

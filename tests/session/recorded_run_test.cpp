@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 #include <stdint.h>
 #include <string>
-#include "tests/support/machine_fixture.h"
+#include "tests/support/commands.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST(RecordedRun, GivesTheRecordedFilesByteForByte)
     for (const RecordedRun& run : Runs) {
         SCOPED_TRACE(run.name);
         std::string dir = ScratchDir(std::string("recorded-run-") + run.name);
-        int code = RunProgram("cd '" + dir + "' && " + INTRO_BINARY + " --headless " + run.arguments);
+        int code = RunCommand("cd '" + dir + "' && " + INTRO_BINARY + " --headless " + run.arguments);
         EXPECT_EQ(code, run.exitCode);
         for (const RecordedFile& file : run.files) {
             if (!file.name)

@@ -2,7 +2,6 @@
 // shared code on it until the program ends.
 #pragma once
 #include <gtest/gtest.h>
-#include <string>
 #include <vector>
 #include "machine/vpc/trace.h"
 #include "machine/vpc/vpc.h"
@@ -48,10 +47,3 @@ inline std::vector<TraceEvent> EventsOf(TraceKind kind)
             found.push_back(event);
     return found;
 }
-
-// Runs a program with arguments; its exit code.
-int RunProgram(const std::string& command);
-// The whole content of a file.
-std::string ReadFile(const std::string& path);
-// A fresh scratch folder for one test.
-std::string ScratchDir(const std::string& name);

@@ -3,36 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <stdint.h>
-#include <stdio.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/machine_fixture.h"
+#include "tests/support/commands.h"
+#include "tests/support/files.h"
 
 static const std::string Compack = std::string(BUILD_DIR) + "/tools/compack";
 static const std::string DosDir = std::string(BUILD_DIR) + "/machine/dos";
-
-static void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-static std::string CommandOutput(const std::string& command, int* status = nullptr)
-{
-    std::string output;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return output;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    int code = pclose(pipe);
-    if (status)
-        *status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
-    return output;
-}
 
 // Bytes with no repeats worth a match.
 static std::string Noise(size_t size, uint32_t seed)
@@ -62,12 +41,14 @@ static Packed PackAndUnpack(const std::string& name, const std::string& image, c
     WriteFile(dir + "/stub.bin", stub);
     WriteFile(dir + "/image.raw", image);
     Packed result;
-    result.message = CommandOutput(Compack + " pack " + dir + "/stub.bin " + dir + "/image.raw " + dir + "/out.com",
-                                   &result.packStatus);
+    result.packStatus = RunCapturing(Compack + " pack " + dir + "/stub.bin " + dir + "/image.raw " + dir + "/out.com",
+                                     result.message);
     if (result.packStatus != 0)
         return result;
     result.file = ReadFile(dir + "/out.com");
-    result.message += CommandOutput(Compack + " unpack " + dir + "/out.com " + dir + "/back.raw", &result.unpackStatus);
+    std::string unpackMessage;
+    result.unpackStatus = RunCapturing(Compack + " unpack " + dir + "/out.com " + dir + "/back.raw", unpackMessage);
+    result.message += unpackMessage;
     result.unpacked = ReadFile(dir + "/back.raw");
     return result;
 }
@@ -144,8 +125,8 @@ TEST(Compack, RefusesBadInputWithAMessage)
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
         SCOPED_TRACE(cases[i].name);
         std::string command = "cd " + dir + " && " + Compack + " " + cases[i].command + " " + arguments[i];
-        int status = 0;
-        std::string output = CommandOutput(command, &status);
+        std::string output;
+        int status = RunCapturing(command, output);
         EXPECT_EQ(status, 1) << output;
         EXPECT_NE(output.find(cases[i].message), std::string::npos) << output;
     }
@@ -171,8 +152,9 @@ TEST(Compack, StubIsPlain8086Code)
         GTEST_SKIP() << "no real-mode build here";
     size_t code = stub.find("Not enough");
     ASSERT_NE(code, std::string::npos);
-    std::string listing = CommandOutput("objdump -D -b binary -m i8086 --stop-address=" + std::to_string(code) + " " +
-                                        DosDir + "/DEPACK.BIN");
+    std::string listing;
+    RunCapturing("objdump -D -b binary -m i8086 --stop-address=" + std::to_string(code) + " " + DosDir + "/DEPACK.BIN",
+                 listing);
     ASSERT_NE(listing.find("lret"), std::string::npos) << listing;
     for (const char* forbidden : {"(bad)", "%e", "%fs", "%gs", "data32", "addr32", "movz", "movsx", "pusha", "popa", "push   $",
                                   "shl    $0x", "shr    $0x", "enter", "leave"}) {

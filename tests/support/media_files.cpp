@@ -1,10 +1,8 @@
-#include "tests/video/media_files.h"
+#include "tests/support/media_files.h"
 #include <png.h>
-#include <stdio.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <sstream>
-#include "tests/support/machine_fixture.h"
+#include "tests/support/commands.h"
 
 bool ReadPng(const std::string& path, RgbImage& image)
 {
@@ -19,22 +17,6 @@ bool ReadPng(const std::string& path, RgbImage& image)
     image.pixels.assign(PNG_IMAGE_SIZE(png), 0);
     return png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) != 0;
 }
-
-int RunCapturing(const std::string& command, std::string& output)
-{
-    output.clear();
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return -1;
-    char buffer[4096];
-    size_t count;
-    while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, count);
-    int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool ToolFound(const std::string& name) { return RunProgram("command -v " + name + " >/dev/null 2>&1") == 0; }
 
 std::vector<StreamFields> ProbeStreams(const std::string& path)
 {
@@ -74,5 +56,5 @@ bool DecodeFrame(const std::string& path, int index, RgbImage& frame)
     std::string picture = path + ".frame" + std::to_string(index) + ".png";
     std::string command = "ffmpeg -v error -y -i '" + path + "' -vf 'select=eq(n\\," + std::to_string(index) +
                           ")' -frames:v 1 '" + picture + "'";
-    return RunProgram(command) == 0 && ReadPng(picture, frame);
+    return RunCommand(command) == 0 && ReadPng(picture, frame);
 }

@@ -1,5 +1,6 @@
 // The window: where the 4:3 picture goes in any window size, and the window itself on
 // a virtual X display: title, screenshot key, letterbox, and the clock while hidden.
+#include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,8 +12,9 @@
 #include <vector>
 #include "native/window/window.h"
 #include "tests/support/child_process.h"
-#include "tests/support/machine_fixture.h"
-#include "tests/video/media_files.h"
+#include "tests/support/commands.h"
+#include "tests/support/files.h"
+#include "tests/support/media_files.h"
 
 TEST(FitPicture, FillsTheWindowAt4To3WithBlackBarsAndWholeLinesPerScanLine)
 {
@@ -108,7 +110,7 @@ TEST_F(WindowTest, ShowsTheIntroAt4To3AndKeepsTimeWhileHidden)
 {
     // A copy of the program, so that its screenshots land in this test's folder.
     std::string program = dir + "/intro";
-    ASSERT_EQ(RunProgram("cp '" + std::string(INTRO_BINARY) + "' '" + program + "'"), 0);
+    ASSERT_EQ(RunCommand("cp '" + std::string(INTRO_BINARY) + "' '" + program + "'"), 0);
     double started = Now();
     intro = StartProgram({program, "--seed", "1", "--trace", dir + "/run.trace"},
                   {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, dir + "/intro.log");
@@ -136,7 +138,7 @@ TEST_F(WindowTest, ShowsTheIntroAt4To3AndKeepsTimeWhileHidden)
     XdoTool("windowmove --sync " + window + " 0 0"); // all of it on the screen for the capture
     XdoTool("windowsize --sync " + window + " 1200 500");
     SleepFor(0.3);
-    ASSERT_EQ(RunProgram("DISPLAY=" + display + " import -window " + window + " '" + dir + "/window.png'"), 0);
+    ASSERT_EQ(RunCommand("DISPLAY=" + display + " import -window " + window + " '" + dir + "/window.png'"), 0);
     RgbImage shown;
     ASSERT_TRUE(ReadPng(dir + "/window.png", shown));
     ASSERT_EQ(shown.width, 1200);

@@ -1,13 +1,15 @@
 // --video: short headless recordings read back with ffprobe and ffmpeg, the scaler
 // on its own, and the ways a recording can fail.
+#include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string>
 #include <vector>
 #include "native/files/video_export.h"
 #include "machine/vpc/vpc.h"
-#include "tests/support/machine_fixture.h"
-#include "tests/video/media_files.h"
+#include "tests/support/commands.h"
+#include "tests/support/files.h"
+#include "tests/support/media_files.h"
 
 namespace {
 
@@ -193,9 +195,9 @@ class VideoRefusalTest : public ::testing::TestWithParam<Refusal> {};
 // ffmpeg that gives up at once, and options it cannot honour.
 TEST_P(VideoRefusalTest, SaysWhyInOneLine)
 {
-    std::string dir = ScratchDir("video-refusal");
+    std::string dir = ScratchDir(std::string("video-refusal-") + GetParam().name);
     std::string fake = dir + "/failing";
-    RunProgram("mkdir -p '" + dir + "/empty' '" + fake + "' && printf '#!/bin/sh\\necho ffmpeg: cannot encode >&2\\n"
+    RunCommand("mkdir -p '" + dir + "/empty' '" + fake + "' && printf '#!/bin/sh\\necho ffmpeg: cannot encode >&2\\n"
                "exit 1\\n' > '" + fake + "/ffmpeg' && chmod +x '" + fake + "/ffmpeg'");
     std::string arguments = GetParam().arguments;
     size_t at;

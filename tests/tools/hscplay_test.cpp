@@ -1,13 +1,13 @@
 // hscplay end to end: it refuses a module from outside that breaks the format's
 // rules, with one line naming the fault, and renders a good one.
 #include <gtest/gtest.h>
-#include <stdio.h>
-#include <sys/wait.h>
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-#include "music_fixture.h"
+#include "tests/support/commands.h"
+#include "tests/support/files.h"
+#include "tests/support/test_module.h"
 
 namespace {
 
@@ -20,31 +20,26 @@ struct RunResult {
 
 RunResult RunHscPlay(const std::string& arguments)
 {
-    std::string command = HscPlay + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    RunResult result;
+    result.exitCode = RunCapturing(HscPlay + " " + arguments, result.output);
+    return result;
 }
 
-// A file of its own for each test, as tests may run side by side.
-std::string TemporaryPath(const std::string& extension)
+// A folder of its own for each test, as tests may run side by side.
+std::string TestFolder()
 {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
+    std::string name = std::string("hscplay_") + test->test_suite_name() + "_" + test->name();
     for (char& c : name)
         if (c == '/')
             c = '_';
-    return ScratchDir() + name + extension;
+    return ScratchDir(name);
 }
 
-std::string WriteTemporary(const std::vector<uint8_t>& bytes)
+std::string WriteModule(const std::string& folder, const std::vector<uint8_t>& bytes)
 {
-    std::string path = TemporaryPath(".hsc");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::string path = folder + "/module.hsc";
+    WriteFile(path, std::string(bytes.begin(), bytes.end()));
     return path;
 }
 
@@ -67,7 +62,7 @@ class Refusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(Refusal, NamesTheFaultOnOneLineAndExitsWith1)
 {
-    std::string path = WriteTemporary(GetParam().make());
+    std::string path = WriteModule(TestFolder(), GetParam().make());
     RunResult result = RunHscPlay(path + " --seconds 1 --wav /dev/null");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.output.find(GetParam().message), std::string::npos) << result.output;
@@ -121,21 +116,25 @@ INSTANTIATE_TEST_SUITE_P(
                         TestModule module(1, {});
                         return module.bytes;
                     },
-                    "runs past position 50"}),
+                    "runs past position 50"},
+        RefusalCase{"OneByte", [] { return std::vector<uint8_t>(1, 0); }, "its length, 1 byte, is not"},
+        RefusalCase{"TooLong", [] { return std::vector<uint8_t>(1587 + 129 * 1152, 0); },
+                    "longer than an HSC module can be (at most 149,043 bytes)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HscPlay, RefusesAFileThatIsNotThere)
 {
-    RunResult result = RunHscPlay(ScratchDir() + "no-such-module.hsc --wav /dev/null");
+    RunResult result = RunHscPlay(TestFolder() + "/no-such-module.hsc --wav /dev/null");
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.output.find("cannot open"), std::string::npos) << result.output;
 }
 
 TEST(HscPlay, RendersTheBoundedLengthAndTheTrace)
 {
-    std::string module = WriteTemporary(GoodModule());
-    std::string wav = TemporaryPath(".wav");
-    std::string trace = TemporaryPath(".trace");
+    std::string folder = TestFolder();
+    std::string module = WriteModule(folder, GoodModule());
+    std::string wav = folder + "/module.wav";
+    std::string trace = folder + "/module.trace";
     RunResult result = RunHscPlay(module + " --seconds 2 --wav " + wav + " --trace " + trace);
     ASSERT_EQ(result.exitCode, 0) << result.output;
     std::ifstream wavFile(wav, std::ios::binary | std::ios::ate);
@@ -152,3 +151,17 @@ TEST(HscPlay, RendersTheBoundedLengthAndTheTrace)
 }
 
 } // namespace
+
+// The command line as the intro's program treats it: --help on standard output with
+// code 0, a usage error in one line with code 2 (a refused module keeps code 1).
+TEST(HscPlay, AnswersHelpAndMisuseAsTheIntroDoes)
+{
+    std::string output;
+    EXPECT_EQ(RunCapturing(HscPlay + " --help 2>/dev/null", output), 0);
+    EXPECT_NE(output.find("usage: hscplay FILE"), std::string::npos) << output;
+    for (const char* arguments : {"", "--bogus", "a.hsc b.hsc", "a.hsc --seconds 0", "a.hsc --wav"}) {
+        RunResult result = RunHscPlay(arguments);
+        EXPECT_EQ(result.exitCode, 2) << arguments << ": " << result.output;
+        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << arguments << ": " << result.output;
+    }
+}

@@ -1,7 +1,9 @@
-// The intro's stage order: keyboard cases on the virtual PC, and whole headless runs.
+// The intro's stage order: keyboard cases on the virtual PC, and a whole headless run.
 #include "intro/intro.h"
-#include "tests/support/machine_fixture.h"
 #include "session/key_script.h"
+#include "tests/support/commands.h"
+#include "tests/support/files.h"
+#include "tests/support/machine_fixture.h"
 #include "tests/support/trace_file.h"
 
 namespace {
@@ -94,8 +96,8 @@ TEST(HeadlessRun, FadesTheTextScreenSwitchesModesFadesAgainAndWritesTheBlanks)
 {
     std::string dir = ScratchDir("spine");
     std::string run = std::string(INTRO_BINARY) + " --headless --seed 7 --key 3 --trace " + dir;
-    ASSERT_EQ(RunProgram(run + "/first.trace"), 0);
-    ASSERT_EQ(RunProgram(run + "/second.trace"), 0);
+    ASSERT_EQ(RunCommand(run + "/first.trace"), 0);
+    ASSERT_EQ(RunCommand(run + "/second.trace"), 0);
     EXPECT_EQ(ReadFile(dir + "/first.trace"), ReadFile(dir + "/second.trace")) << "the same run twice differs";
     std::vector<TraceEvent> trace = ReadTraceFile(dir + "/first.trace");
 
@@ -126,25 +128,4 @@ TEST(HeadlessRun, FadesTheTextScreenSwitchesModesFadesAgainAndWritesTheBlanks)
     EXPECT_EQ(modes, (std::vector<unsigned>{0x13, 0x03}));
     EXPECT_EQ(trace.back().kind, TraceKind::Exit);
     EXPECT_EQ(trace.back().a, 0u);
-}
-
-TEST(HeadlessRun, RejectsABadOptionWithOneLineAndCode2)
-{
-    std::string dir = ScratchDir("options");
-    const char* bad[] = {"--bogus", "--key", "--key x", "--key 3:nokey", "--shot 3", "--seed -1",
-                         "--trace /nonexistent-dir/t.trace"};
-    for (const char* arguments : bad) {
-        std::string command = std::string(INTRO_BINARY) + " --headless " + arguments + " 2>" + dir + "/err";
-        EXPECT_EQ(RunProgram(command), 2) << arguments;
-        std::string message = ReadFile(dir + "/err");
-        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << arguments << ": " << message;
-    }
-}
-
-TEST(HeadlessRun, WaitingForAKeyThatNeverComesEndsWithCode3)
-{
-    std::string dir = ScratchDir("starved");
-    std::string command = std::string(INTRO_BINARY) + " --headless --key 2:shift 2>" + dir + "/err";
-    EXPECT_EQ(RunProgram(command), 3);
-    EXPECT_NE(ReadFile(dir + "/err").find("--key"), std::string::npos);
 }

@@ -1,9 +1,11 @@
 // tools/make-pictures as CI runs it: no display, and every file it promises, of the
 // kind and size the README shows.
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string>
-#include "tests/support/machine_fixture.h"
-#include "tests/video/media_files.h"
+#include "tests/support/commands.h"
+#include "tests/support/files.h"
+#include "tests/support/media_files.h"
 
 TEST(PictureScript, MakesTheStagesThePreviewAndTheSongWithoutADisplay)
 {
@@ -28,7 +30,7 @@ TEST(PictureScript, MakesTheStagesThePreviewAndTheSongWithoutADisplay)
         EXPECT_EQ(image.height, shot.height) << shot.file;
         EXPECT_EQ(image.indexed, shot.indexed) << shot.file;
     }
-    EXPECT_NE(RunProgram("ls " + dir + "/*.txt >/dev/null 2>&1"), 0) << "text dumps left beside the pictures";
+    EXPECT_NE(RunCommand("ls " + dir + "/*.txt >/dev/null 2>&1"), 0) << "text dumps left beside the pictures";
 
     StreamFields preview = StreamOf(ProbeStreams(dir + "/preview.gif"), "video");
     EXPECT_EQ(preview["codec_name"], "gif");

@@ -1,5 +1,5 @@
-// Test helpers for media files: PNGs as RGB, ffprobe's view of a file, decoded
-// video frames, and commands whose output the test reads.
+// Test helpers for media files: PNGs as RGB, ffprobe's view of a file, and decoded
+// video frames.
 #pragma once
 #include <stdint.h>
 #include <map>
@@ -24,7 +24,3 @@ double Fraction(const std::string& text);
 
 // Frame `index` of a video, decoded to RGB at its own size.
 bool DecodeFrame(const std::string& path, int index, RgbImage& frame);
-
-// Runs a shell command; its exit code, and its standard output and error in `output`.
-int RunCapturing(const std::string& command, std::string& output);
-bool ToolFound(const std::string& name);

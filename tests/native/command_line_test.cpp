@@ -1,0 +1,91 @@
+// The native program's command line: a bad option, and a key script that runs out
+// while the intro waits for a key, each end with one line and their own exit code.
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <algorithm>
+#include <string>
+#include "tests/support/commands.h"
+#include "tests/support/files.h"
+
+TEST(HeadlessRun, RejectsABadOptionWithOneLineAndCode2)
+{
+    std::string dir = ScratchDir("options");
+    const char* bad[] = {"--bogus", "--key", "--key x", "--key 3:nokey", "--shot 3", "--seed -1",
+                         "--trace /nonexistent-dir/t.trace"};
+    for (const char* arguments : bad) {
+        std::string command = std::string(INTRO_BINARY) + " --headless " + arguments + " 2>" + dir + "/err";
+        EXPECT_EQ(RunCommand(command), 2) << arguments;
+        std::string message = ReadFile(dir + "/err");
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << arguments << ": " << message;
+    }
+}
+
+TEST(HeadlessRun, WaitingForAKeyThatNeverComesEndsWithCode3)
+{
+    std::string dir = ScratchDir("starved");
+    std::string command = std::string(INTRO_BINARY) + " --headless --key 2:shift 2>" + dir + "/err";
+    EXPECT_EQ(RunCommand(command), 3);
+    EXPECT_NE(ReadFile(dir + "/err").find("--key"), std::string::npos);
+}
+
+// Values the program must refuse before it runs: one line that names the option, the
+// value and the rule, and exit code 2.
+TEST(CommandLine, RefusesNonsenseNamingTheOptionTheValueAndTheRule)
+{
+    std::string dir = ScratchDir("refusals");
+    const struct {
+        const char* arguments;
+        const char* says;
+    } cases[] = {
+        {"--key 0x10", "--key '0x10': the time must be decimal seconds from 0 to 3600"},
+        {"--key 1e5", "--key '1e5': the time must be decimal seconds"},
+        {"--key 3600.5", "--key '3600.5': the time must be decimal seconds from 0 to 3600"},
+        {"--key 86400", "--key '86400': the time must be decimal seconds"},
+        {"--key ' 5'", "--key ' 5': the time must be decimal seconds"},
+        {"--key 5.", "--key '5.': the time must be decimal seconds"},
+        {"--key 5:tab", "--key '5:tab': unknown key name 'tab'"},
+        {"--shot 5:x.jpg", "--shot '5:x.jpg': the file's name must end in .png"},
+        {"--shot 5:x", "--shot '5:x': the file's name must end in .png"},
+        {"--shot 4000:x.png", "--shot '4000:x.png': the time must be decimal seconds"},
+        {"--wav ''", "--wav '': the file's name must not be empty"},
+        {"--trace ''", "--trace '': the file's name must not be empty"},
+        {"--text-dump ''", "--text-dump '': the file's name must not be empty"},
+        {"--video ''", "--video '': the file's name must not be empty"},
+        {"--video-size 640x480", "--video-size sets the size of a video: give --video FILE too"},
+        {"--seed 4294967296", "--seed '4294967296': the seed must be a whole number from 0 to 4294967295"},
+        {"--seed +1", "--seed '+1': the seed must be a whole number"},
+    };
+    for (const auto& test : cases) {
+        std::string output;
+        int code = RunCapturing("cd '" + dir + "' && " + INTRO_BINARY + " --headless " + test.arguments, output);
+        EXPECT_EQ(code, 2) << test.arguments;
+        EXPECT_NE(output.find(test.says), std::string::npos) << test.arguments << ": " << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << test.arguments << ": " << output;
+    }
+    EXPECT_EQ(RunCommand("cd '" + dir + "' && [ -z \"$(ls)\" ]"), 0) << "a refused run left a file";
+}
+
+// Times at the rule's edges are taken.
+TEST(CommandLine, TakesDecimalSecondsUpToAnHour)
+{
+    std::string dir = ScratchDir("edges");
+    for (const char* arguments : {"--key 0 --key 5", "--key 4.25 --key 3600", "--key 12.000000001"})
+        EXPECT_EQ(RunCommand(std::string(INTRO_BINARY) + " --headless --seed 1 " + arguments + " 2>/dev/null"), 0)
+            << arguments;
+}
+
+// A shot the run never reaches is an output that could not be made: the run fails
+// with the shot named, and leaves no file of that name.
+TEST(CommandLine, AShotAfterTheRunsEndFailsItAndLeavesNoFile)
+{
+    std::string dir = ScratchDir("late-shot");
+    std::string output;
+    int code = RunCapturing(std::string(INTRO_BINARY) + " --headless --seed 1 --key 5 --shot 3:" + dir +
+                                "/early.png --shot 3000:" + dir + "/late.png",
+                            output);
+    EXPECT_EQ(code, 2) << output;
+    EXPECT_NE(output.find("before the shot for '" + dir + "/late.png' at 3000.000 s"), std::string::npos) << output;
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_EQ(access((dir + "/late.png").c_str(), F_OK), -1);
+    EXPECT_EQ(access((dir + "/early.png").c_str(), F_OK), 0);
+}
