@@ -15,10 +15,6 @@ static bool Waiting;
 static volatile sig_atomic_t RequestedStop;
 static SessionResult Ending;
 
-// What a recording carries on for after the intro's end: the chip's notes are keyed
-// off and at their quietest, and fall silent well within it.
-static const Nanoseconds RecordingTail = 250 * NsPerMs;
-
 // A headless run whose keys are all spent may wait forever (a key pressed before the
 // graphics stage began does not end it): it stops a minute after the last key.
 static const Nanoseconds GiveUpAfterLastKey = 60 * NsPerSecond;

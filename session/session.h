@@ -33,6 +33,10 @@ struct SessionSetup {
     bool interactive = false;
 };
 
+// What a recording carries on for after the intro's end: the chip's notes are keyed
+// off and at their quietest, and fall silent well within it.
+const Nanoseconds RecordingTail = 250 * NsPerMs;
+
 // Something a run leaves behind: a file, a video, a sound device.
 struct SessionOutput {
     std::function<void(const int16_t* frames, int count)> sound; // the OPL2's output

@@ -135,7 +135,10 @@ TEST(IntroSound, PlaysFromTheStartUntilMusicStopThenIsSilent)
     // Every half second from the first beat to the stop has music in it.
     for (int64_t at = start + 500000; at + 500000 <= stop; at += 500000)
         EXPECT_GT(Peak(run.samples, SampleAt(at), SampleAt(at + 500000)), 300) << "at " << at << " us";
-    EXPECT_LE(Peak(run.samples, SampleAt(stop + 5000), run.samples.size()), 8);
+    // The recording's tail: the chip's fastest release dies away within a few
+    // milliseconds of the stop, and the rest is silence.
+    ASSERT_GT(run.samples.size(), SampleAt(stop + 200000));
+    EXPECT_LE(Peak(run.samples, SampleAt(stop + 20000), run.samples.size()), 8);
     // Nothing reaches the chip after the stop.
     bool stopped = false;
     for (const std::string& line : run.trace) {

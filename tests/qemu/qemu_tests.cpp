@@ -14,6 +14,7 @@
 
 #include "tests/dos/dosbox_harness.h"
 #include "tests/qemu/qemu_harness.h"
+#include "tests/support/commands.h"
 
 static const std::string HostFolder = std::string(BUILD_DIR) + "/tests/qemu/runs/host";
 
@@ -24,15 +25,11 @@ static const std::string HostFolder = std::string(BUILD_DIR) + "/tests/qemu/runs
             GTEST_SKIP() << "not installed: " << missing;                     \
     } while (0)
 
+// What a shell command line prints, standard error included.
 static std::string CommandOutput(const std::string& command)
 {
     std::string output;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        pclose(pipe);
-    }
+    RunCapturing(command, output);
     return output;
 }
 

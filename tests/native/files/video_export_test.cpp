@@ -7,6 +7,7 @@
 #include <vector>
 #include "native/files/video_export.h"
 #include "machine/vpc/vpc.h"
+#include "session/session.h"
 #include "tests/support/commands.h"
 #include "tests/support/files.h"
 #include "tests/support/media_files.h"
@@ -91,7 +92,8 @@ TEST_P(VideoRecordingTest, HoldsEveryRetraceAndTheSoundOfTheRun)
     EXPECT_EQ(sound["sample_rate"], "48000");
     EXPECT_EQ(sound["channels"], "2");
 
-    Nanoseconds end = EndOfRun(dir + "/run.trace");
+    // The recording goes on for its tail after the intro's end.
+    Nanoseconds end = EndOfRun(dir + "/run.trace") + RecordingTail;
     int64_t retraces = FrameAt(end) + 1; // frame 0 is at time 0
     std::string counted;
     RunCapturing("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
@@ -101,7 +103,7 @@ TEST_P(VideoRecordingTest, HoldsEveryRetraceAndTheSoundOfTheRun)
     RunCapturing("ffprobe -v error -select_streams a:0 -show_entries packet=pts_time,duration_time -of csv=p=0 '" +
                      video + "' | grep -v '^$' | tail -1", lasting);
     double soundEnd = atof(lasting.c_str()) + atof(lasting.substr(lasting.find(',') + 1).c_str());
-    EXPECT_NEAR(soundEnd, end / 1e9, 0.05) << "the sound ends with the run";
+    EXPECT_NEAR(soundEnd, end / 1e9, 0.05) << "the sound ends with the recording";
 
     if (recording.width < 1280)
         return; // too few pixels per VGA pixel for the colours to survive the encoder
