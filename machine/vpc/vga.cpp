@@ -102,6 +102,7 @@ void VgaSetMode(uint8_t mode, bool clear)
     uint8_t* memory = VpcMemory();
     Mode = mode;
     memory[BdaVideoMode] = mode;
+    memory[BdaColumns] = mode <= 0x01 || mode == GraphicsMode ? 40 : 80;
     memory[BdaCursor] = 0;
     memory[BdaCursor + 1] = 0;
     if (mode == GraphicsMode) {

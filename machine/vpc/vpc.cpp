@@ -15,6 +15,8 @@ void VpcReset(const VpcConfig& config)
     settings.oplPresent = config.oplPresent;
     settings.fpuPresent = config.fpuPresent;
     BoundaryReset(settings);
-    if (config.promptScreen)
+    if (config.startMode != TextMode)
+        VgaSetMode(config.startMode, true);
+    else if (config.promptScreen)
         DrawPromptScreen();
 }

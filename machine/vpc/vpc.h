@@ -22,6 +22,7 @@ struct VpcConfig {
     bool oplPresent = true;        // false: 388h/389h go nowhere, reads give FFh
     uint32_t startTickCount = 0;   // BIOS tick count at power-on (the random seed)
     bool promptScreen = true;      // start on the DOS prompt that started the intro
+    uint8_t startMode = TextMode;  // the video mode the intro is started in (a prompt only in 03h)
     bool fpuPresent = true;        // false: a 386 or 486SX without a maths coprocessor
 };
 

@@ -1,6 +1,7 @@
 // The intro's stage order: keyboard cases on the virtual PC, and a whole headless run.
 #include "intro/intro.h"
 #include "session/key_script.h"
+#include "tests/credits/credits_line.h"
 #include "tests/support/commands.h"
 #include "tests/support/files.h"
 #include "tests/support/machine_fixture.h"
@@ -78,6 +79,29 @@ TEST_F(IntroTest, EndsWithTheTextScreenAndTheBreakVectorGivenBack)
     FarPtr breakVector = DosGetVector(0x1B), tickVector = DosGetVector(0x1C);
     EXPECT_EQ(breakVector.segment, VpcBiosDefaultVector(0x1B).segment);
     EXPECT_EQ(tickVector.segment, VpcBiosDefaultVector(0x1C).segment);
+}
+
+// Started from a graphics screen or from 40-column text, the console switches to
+// 80x25 colour text before anything else, and the credits get their 80 columns.
+TEST_F(IntroTest, StartedInAnotherModeSwitchesTo80x25FirstAndTypesTheWholeLine)
+{
+    for (uint8_t mode : {uint8_t(0x01), uint8_t(0x13)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        VpcConfig config;
+        config.startMode = mode;
+        StartMachine(config);
+        ScriptKey(3 * NsPerSecond, {Key::Space, 0});
+        EXPECT_EQ(RunIntro(), 0);
+        std::vector<TraceEvent> modes = EventsOf(TraceKind::Mode);
+        ASSERT_FALSE(modes.empty());
+        EXPECT_EQ(modes[0].a, 0x03u);
+        EXPECT_EQ(modes[0].time, 0);
+        EXPECT_EQ(VpcVideoMode(), 0x03);
+        std::string row;
+        for (int column = 0; column < 80; column++)
+            row += static_cast<char>(VpcTextCell(column, 0) & 0xFF);
+        EXPECT_EQ(row.substr(ColumnOf(1) - 1, 44), std::string(LineText)) << row;
+    }
 }
 
 // --- The program, headless --------------------------------------------------------------
