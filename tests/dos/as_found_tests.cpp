@@ -112,38 +112,38 @@ const int SilentPeak = 0;
 
 class DosBreak : public ::testing::TestWithParam<BreakMoment> {};
 
+void PrintTo(const BreakMoment& moment, std::ostream* out) { *out << moment.name; }
+
 TEST_P(DosBreak, EndsWithCaretCVectorsAsFoundAndSilence)
 {
     SKIP_WITHOUT_DOS_TOOLS();
     const BreakMoment& moment = GetParam();
-    {
-        DosRunSetup setup;
-        setup.name = std::string("break-") + moment.when;
-        setup.files = {IntroCom, DosHelper("STATE"), DosHelper("BREAKIN")};
-        setup.commands = {"STATE.COM BEFORE.BIN", std::string("BREAKIN.COM ") + moment.when, "STATE.COM AFTER.BIN"};
-        setup.steps = {ToggleSoundStep(), AwaitGraphicsStep(30000), WaitStep(moment.keyAfterMs), KeyStep("space")};
-        DosRun run = RunInDosBox(setup);
-        ASSERT_EQ(run.failure, "") << run.Describe();
-        ASSERT_EQ(run.ends.size(), 3u);
-        const DosCommandEnd& end = run.ends[1];
-        EXPECT_EQ(end.exitCode, 255) << "254: a vector was left changed; 253: INTRO.COM did not start\n"
-                                     << run.Describe();
-        ASSERT_EQ(end.cells.size(), 2000u);
-        int caret = 0;
-        for (int column = 1; column < 80 && !caret; ++column)
-            if ((end.cells[column - 1] & 0xFF) == '^' && (end.cells[column] & 0xFF) == 'C')
-                caret = column;
-        EXPECT_GE(caret, moment.firstCaretColumn) << ScreenText(end.cells);
-        EXPECT_LE(caret, moment.lastCaretColumn) << ScreenText(end.cells);
-        for (int column = 1; column < caret && column <= 16; ++column)
-            EXPECT_EQ(end.cells[column - 1] & 0xFF, ' ') << "blank " << column << "\n" << ScreenText(end.cells);
-        EXPECT_EQ(end.cursorColumn, 1);
-        EXPECT_EQ(end.cursorRow, 2);
-        EXPECT_EQ(StateChange(run, "BEFORE.BIN", "AFTER.BIN"), "");
-        ASSERT_EQ(run.sounds.size(), 1u);
-        EXPECT_GT(WavPeak(run.sounds[0]), 0) << "no music was recorded before the break";
-        EXPECT_LE(WavPeak(run.sounds[0], 0.5), SilentPeak) << "the OPL2 still sounds after the intro's end";
-    }
+    DosRunSetup setup;
+    setup.name = std::string("break-") + moment.when;
+    setup.files = {IntroCom, DosHelper("STATE"), DosHelper("BREAKIN")};
+    setup.commands = {"STATE.COM BEFORE.BIN", std::string("BREAKIN.COM ") + moment.when, "STATE.COM AFTER.BIN"};
+    setup.steps = {ToggleSoundStep(), AwaitGraphicsStep(30000), WaitStep(moment.keyAfterMs), KeyStep("space")};
+    DosRun run = RunInDosBox(setup);
+    ASSERT_EQ(run.failure, "") << run.Describe();
+    ASSERT_EQ(run.ends.size(), 3u);
+    const DosCommandEnd& end = run.ends[1];
+    EXPECT_EQ(end.exitCode, 255) << "254: a vector was left changed; 253: INTRO.COM did not start\n"
+                                 << run.Describe();
+    ASSERT_EQ(end.cells.size(), 2000u);
+    int caret = 0;
+    for (int column = 1; column < 80 && !caret; ++column)
+        if ((end.cells[column - 1] & 0xFF) == '^' && (end.cells[column] & 0xFF) == 'C')
+            caret = column;
+    EXPECT_GE(caret, moment.firstCaretColumn) << ScreenText(end.cells);
+    EXPECT_LE(caret, moment.lastCaretColumn) << ScreenText(end.cells);
+    for (int column = 1; column < caret && column <= 16; ++column)
+        EXPECT_EQ(end.cells[column - 1] & 0xFF, ' ') << "blank " << column << "\n" << ScreenText(end.cells);
+    EXPECT_EQ(end.cursorColumn, 1);
+    EXPECT_EQ(end.cursorRow, 2);
+    EXPECT_EQ(StateChange(run, "BEFORE.BIN", "AFTER.BIN"), "");
+    ASSERT_EQ(run.sounds.size(), 1u);
+    EXPECT_GT(WavPeak(run.sounds[0]), 0) << "no music was recorded before the break";
+    EXPECT_LE(WavPeak(run.sounds[0], 0.5), SilentPeak) << "the OPL2 still sounds after the intro's end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, DosBreak, ::testing::ValuesIn(BreakMoments),

@@ -104,9 +104,11 @@ static void WriteDosText(const std::string& path, const std::vector<std::string>
 // last true line sets the exact code; a redirection on a false `if` still creates
 // its file in DOSBox, so the ladder redirects nothing), writes it to RCn.TXT and
 // saves the text screen to SCREENn.BIN. CALL leaves the errorlevel as it was.
+// RC has three digits from the start: every program gets a copy of the
+// environment, and one that grew would take free memory from the next.
 static void WriteBatch(const std::string& folder, const std::vector<std::string>& commands)
 {
-    std::vector<std::string> lines = {"@echo off"};
+    std::vector<std::string> lines = {"@echo off", "set RC=000"};
     for (size_t i = 0; i < commands.size(); ++i) {
         lines.push_back(commands[i]);
         lines.push_back("call END.BAT " + std::to_string(i + 1));
@@ -115,7 +117,7 @@ static void WriteBatch(const std::string& folder, const std::vector<std::string>
     WriteDosText(folder + "/RUN.BAT", lines);
     std::vector<std::string> end = {"@echo off"};
     for (int code = 0; code <= 255; ++code)
-        end.push_back("if errorlevel " + std::to_string(code) + " set RC=" + std::to_string(code));
+        end.push_back("if errorlevel " + std::to_string(code) + " set RC=" + std::to_string(1000 + code).substr(1));
     end.push_back("SAVESCR.COM SCREEN%1.BIN");
     end.push_back("echo RC %RC% >RC%1.TXT");
     WriteDosText(folder + "/END.BAT", end);
@@ -254,8 +256,10 @@ DosRun RunInDosBox(const DosRunSetup& setup)
     if (window.empty() && !ended)
         run.failure = "the DOSBox window did not appear";
     if (!window.empty()) {
-        // No window manager runs on the display: focus the window by hand.
+        // No window manager runs on the display: focus the window by hand. DOSBox
+        // takes its hot keys (Ctrl+F6) a moment after its window appears.
         XdoTool(display, "windowfocus " + window);
+        Sleep(500);
         for (const DosStep& step : setup.steps) {
             if (!run.failure.empty() || (ended = Exited(dosbox)))
                 break;
