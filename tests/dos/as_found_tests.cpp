@@ -1,5 +1,5 @@
-// INTRO.COM leaves a DOS machine as it found it: after runs in a row, and after
-// Ctrl-Break at every moment the console can meet it. STATE.COM saves the vectors,
+// INTRO.COM leaves a DOS machine as it found it: after runs in a row, started
+// from any video mode, and after Ctrl-Break at every moment the console can meet it. STATE.COM saves the vectors,
 // the keyboard buffer's pointers and the free memory before and after.
 #include <gtest/gtest.h>
 
@@ -25,27 +25,37 @@ static std::string FileText(const std::string& path)
 }
 
 // Three runs in one DOS session, each ended by a key: each ends with 0 and the
-// credits, and the machine is as it was before the first.
-TEST(DosAsFound, ThreeRunsInARowLeaveTheMachineAsFound)
+// credits, and the machine is as it was before the first. The second starts in
+// 40-column text (mode 01h) and the third in mode 13h: the console switches to
+// 80x25 before anything is shown, since the credits need 80 columns.
+// SETMODE.COM keeps its mode a second, which the harness waits for before it
+// waits for the intro's own text and graphics.
+TEST(DosAsFound, ThreeRunsInARowFromAnyModeLeaveTheMachineAsFound)
 {
     SKIP_WITHOUT_DOS_TOOLS();
     DosRunSetup setup;
     setup.name = "three-runs";
-    setup.files = {IntroCom, DosHelper("STATE")};
-    setup.commands = {"STATE.COM BEFORE.BIN", "MEM >MEM1.TXT", "INTRO.COM", "INTRO.COM", "INTRO.COM",
-                      "STATE.COM AFTER.BIN", "MEM >MEM2.TXT"};
+    setup.files = {IntroCom, DosHelper("STATE"), DosHelper("SETMODE")};
+    setup.commands = {"STATE.COM BEFORE.BIN", "MEM >MEM1.TXT", "INTRO.COM", "SETMODE.COM 01", "INTRO.COM",
+                      "SETMODE.COM 13", "INTRO.COM", "STATE.COM AFTER.BIN", "MEM >MEM2.TXT"};
+    const std::vector<DosStep> keyedRun = {AwaitGraphicsStep(30000), WaitStep(1000), KeyStep("space"),
+                                           AwaitTextStep(30000)};
     for (int run = 0; run < 3; ++run) {
-        for (const DosStep& step : {AwaitGraphicsStep(30000), WaitStep(1000), KeyStep("space"), AwaitTextStep(30000)})
-            setup.steps.push_back(step);
+        if (run == 2) {
+            setup.steps.push_back(AwaitGraphicsStep(30000));
+            setup.steps.push_back(AwaitTextStep(30000));
+        }
+        setup.steps.insert(setup.steps.end(), keyedRun.begin(), keyedRun.end());
     }
     setup.timeoutSeconds = 150;
     DosRun run = RunInDosBox(setup);
     ASSERT_EQ(run.failure, "") << run.Describe();
-    ASSERT_EQ(run.ends.size(), 7u);
-    for (size_t intro = 2; intro <= 4; ++intro)
-        EXPECT_EQ(NotARunThrough(run.ends[intro]), "") << "run " << intro - 1;
+    ASSERT_EQ(run.ends.size(), 9u);
+    EXPECT_EQ(NotARunThrough(run.ends[2]), "") << "the first run";
+    EXPECT_EQ(NotARunThrough(run.ends[4]), "") << "the run from mode 01h";
+    EXPECT_EQ(NotARunThrough(run.ends[6]), "") << "the run from mode 13h";
     EXPECT_EQ(run.ends[0].exitCode, 0);
-    EXPECT_EQ(run.ends[5].exitCode, 0);
+    EXPECT_EQ(run.ends[7].exitCode, 0);
     EXPECT_EQ(StateChange(run, "BEFORE.BIN", "AFTER.BIN"), "");
     // DOSBox's own view of the memory.
     std::string before = FileText(run.folder + "/c/MEM1.TXT");

@@ -1,5 +1,6 @@
 // INTRO.COM on the PCs it may meet: no sound card, a slow 386 and DOSBox at full
-// speed, too little memory, and a screen left in another video mode.
+// speed, too little memory. (Runs from other video modes are among the runs in a
+// row of as_found_tests.cpp.)
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -149,25 +150,4 @@ TEST(DosMachines, SaysHowMuchMemoryItNeeds)
         EXPECT_EQ(end.cursorColumn, 1);
     }
     EXPECT_EQ(NotARunThrough(run.ends[2]), "") << "252: HOLDMEM.COM could not arrange the memory";
-}
-
-// Started in 40-column text (mode 01h) or in mode 13h, the console switches to
-// 80x25 before anything is shown: the credits need 80 columns. SETMODE.COM keeps
-// its mode a second, which the harness waits for before it waits for the intro.
-TEST(DosMachines, StartsFromFortyColumnsAndFromMode13h)
-{
-    SKIP_WITHOUT_DOS_TOOLS();
-    DosRunSetup setup;
-    setup.name = "start-modes";
-    setup.files = {IntroCom, DosHelper("SETMODE")};
-    setup.commands = {"SETMODE.COM 01", "INTRO.COM", "SETMODE.COM 13", "INTRO.COM"};
-    setup.steps = {AwaitGraphicsStep(30000), WaitStep(1000), KeyStep("space"), AwaitTextStep(30000),
-                   AwaitGraphicsStep(30000), AwaitTextStep(30000),
-                   AwaitGraphicsStep(30000), WaitStep(1000), KeyStep("space")};
-    setup.timeoutSeconds = 120;
-    DosRun run = RunInDosBox(setup);
-    ASSERT_EQ(run.failure, "") << run.Describe();
-    ASSERT_EQ(run.ends.size(), 4u);
-    EXPECT_EQ(NotARunThrough(run.ends[1]), "") << "from mode 01h";
-    EXPECT_EQ(NotARunThrough(run.ends[3]), "") << "from mode 13h";
 }
