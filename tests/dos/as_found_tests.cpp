@@ -38,8 +38,8 @@ TEST(DosAsFound, ThreeRunsInARowFromAnyModeLeaveTheMachineAsFound)
     setup.files = {IntroCom, DosHelper("STATE"), DosHelper("SETMODE")};
     setup.commands = {"STATE.COM BEFORE.BIN", "MEM >MEM1.TXT", "INTRO.COM", "SETMODE.COM 01", "INTRO.COM",
                       "SETMODE.COM 13", "INTRO.COM", "STATE.COM AFTER.BIN", "MEM >MEM2.TXT"};
-    const std::vector<DosStep> keyedRun = {AwaitGraphicsStep(30000), WaitStep(1000), KeyStep("space"),
-                                           AwaitTextStep(30000)};
+    std::vector<DosStep> keyedRun = KeyedRunSteps();
+    keyedRun.push_back(AwaitTextStep(30000));
     for (int run = 0; run < 3; ++run) {
         if (run == 2) {
             setup.steps.push_back(AwaitGraphicsStep(30000));
@@ -72,8 +72,9 @@ TEST(DosAsFound, ABrokenRunThenANormalOne)
     setup.name = "break-then-run";
     setup.files = {IntroCom, DosHelper("STATE"), DosHelper("BREAKIN")};
     setup.commands = {"STATE.COM BEFORE.BIN", "BREAKIN.COM G30", "INTRO.COM", "STATE.COM AFTER.BIN"};
-    setup.steps = {AwaitGraphicsStep(30000), WaitStep(3000), KeyStep("space"), AwaitTextStep(30000),
-                   AwaitGraphicsStep(30000), WaitStep(1000), KeyStep("space")};
+    setup.steps = {AwaitGraphicsStep(30000), WaitStep(3000), KeyStep("space"), AwaitTextStep(30000)};
+    for (const DosStep& step : KeyedRunSteps())
+        setup.steps.push_back(step);
     setup.timeoutSeconds = 120;
     DosRun run = RunInDosBox(setup);
     ASSERT_EQ(run.failure, "") << run.Describe();

@@ -1,3 +1,4 @@
+// The DOSBox tests' shared checks and the files they read.
 #include "tests/dos/dos_test_support.h"
 
 #include <stdio.h>
@@ -52,6 +53,11 @@ std::string NotARunThrough(const DosCommandEnd& end)
     else if (end.cells != HostEndScreen())
         out << "text screen:\n" << ScreenText(end.cells) << "not the host build's:\n" << ScreenText(HostEndScreen());
     return out.str();
+}
+
+std::vector<DosStep> KeyedRunSteps()
+{
+    return {AwaitGraphicsStep(30000), WaitStep(1000), KeyStep("space")};
 }
 
 unsigned long IntroMapAddress(const std::string& symbol)

@@ -26,10 +26,13 @@ const std::vector<uint16_t>& HostEndScreen();
 // against the host build's; empty when it is.
 std::string NotARunThrough(const DosCommandEnd& end);
 
+// The steps of one whole run of the intro: the key ends its graphics stage a second in.
+std::vector<DosStep> KeyedRunSteps();
+
 // The address of a symbol in INTRO.map (the unpacked program's offsets); 0 if absent.
 unsigned long IntroMapAddress(const std::string& symbol);
 
-// The runs' output of the shell command, stdout and stderr.
+// The output of a shell command, stdout and stderr together.
 std::string CommandOutput(const std::string& command);
 
 // What STATE.COM saves.

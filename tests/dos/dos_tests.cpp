@@ -4,7 +4,6 @@
 
 #include <stdio.h>
 
-#include <fstream>
 #include <filesystem>
 #include <sstream>
 #include <string>

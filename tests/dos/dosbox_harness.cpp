@@ -211,14 +211,15 @@ static bool ReadCommandEnd(const std::string& drive, size_t n, DosCommandEnd& en
 
 static void ReadResults(DosRun& run, size_t commands)
 {
-    DosCommandEnd end;
-    while (run.ends.size() < commands && ReadCommandEnd(run.folder + "/c", run.ends.size() + 1, end))
+    for (DosCommandEnd end; run.ends.size() < commands && ReadCommandEnd(run.folder + "/c", run.ends.size() + 1, end);
+         end = DosCommandEnd())
         run.ends.push_back(end);
     if (run.ends.size() == commands && commands > 0) {
-        run.exitCode = end.exitCode;
-        run.cells = end.cells;
-        run.cursorColumn = end.cursorColumn;
-        run.cursorRow = end.cursorRow;
+        const DosCommandEnd& last = run.ends.back();
+        run.exitCode = last.exitCode;
+        run.cells = last.cells;
+        run.cursorColumn = last.cursorColumn;
+        run.cursorRow = last.cursorRow;
     }
     run.screenshots = FilesEndingIn(run.folder + "/captures", ".png");
     run.sounds = FilesEndingIn(run.folder + "/captures", ".wav");

@@ -11,12 +11,6 @@
 
 #include "tests/dos/dos_test_support.h"
 
-// The steps of one whole run: the key ends the graphics stage a second in.
-static std::vector<DosStep> KeyedRun()
-{
-    return {AwaitGraphicsStep(30000), WaitStep(1000), KeyStep("space")};
-}
-
 // No OPL2 at 388h: the intro cannot tell, plays to nobody and runs through.
 TEST(DosMachines, RunsThroughSilentWithoutASoundCard)
 {
@@ -26,7 +20,7 @@ TEST(DosMachines, RunsThroughSilentWithoutASoundCard)
     setup.soundCard = false;
     setup.files = {IntroCom};
     setup.commands = {"INTRO.COM"};
-    setup.steps = KeyedRun();
+    setup.steps = KeyedRunSteps();
     setup.steps.insert(setup.steps.begin(), ToggleSoundStep());
     DosRun run = RunInDosBox(setup);
     ASSERT_EQ(run.failure, "") << run.Describe();
@@ -80,8 +74,9 @@ TEST_P(DosCpu, RunsThroughAndKeepsUpWithTheRetrace)
     std::ostringstream command;
     command << "FRAMES.COM " << std::hex << phase;
     setup.commands = {command.str()};
-    // The count takes 65 ticks from mode 13h: 3.6 s.
-    setup.steps = {AwaitGraphicsStep(60000), WaitStep(5000), KeyStep("space")};
+    // The count ends 65 ticks after mode 13h, 3.6 s of DOSBox's time, which may
+    // run behind the host's on a busy machine.
+    setup.steps = {AwaitGraphicsStep(60000), WaitStep(7000), KeyStep("space")};
     setup.timeoutSeconds = 180;
     DosRun run = RunInDosBox(setup);
     ASSERT_EQ(run.failure, "") << run.Describe();
@@ -138,7 +133,7 @@ TEST(DosMachines, SaysHowMuchMemoryItNeeds)
     setup.files = {IntroCom, DosHelper("HOLDMEM")};
     setup.commands = {"HOLDMEM.COM 32", "HOLDMEM.COM " + std::to_string(needed - 1),
                       "HOLDMEM.COM " + std::to_string(needed)};
-    setup.steps = KeyedRun();
+    setup.steps = KeyedRunSteps();
     DosRun run = RunInDosBox(setup);
     ASSERT_EQ(run.failure, "") << run.Describe();
     ASSERT_EQ(run.ends.size(), 3u);
