@@ -102,13 +102,54 @@ StartImage:
     pushw %ax
     lret
 
+// Says in one line how much memory the intro needs: the 64 KiB segment and the
+// copy of the file after it, in KiB rounded up.
 NoMemory:
+    // DOS may leave SP at FFFEh even in a block under 64 KiB: move it inside.
+    movw 2, %ax
+    movw %cs, %bx
+    subw %bx, %ax
+    cmpw $0x1000, %ax
+    jae StackInside
+    movb $4, %cl
+    shlw %cl, %ax
+    subw $2, %ax
+    movw %ax, %sp
+StackInside:
     movw $NoMemoryMessage, %dx
+    movb $0x09, %ah
+    int $0x21
+    movw FileEnd, %ax
+    addw $15, %ax
+    movb $4, %cl
+    shrw %cl, %ax
+    addw $0x1000 + 63, %ax
+    movb $6, %cl
+    shrw %cl, %ax
+    // The digits go on the stack lowest first and come off highest first.
+    xorw %cx, %cx
+    movw $10, %bx
+NextDigit:
+    xorw %dx, %dx
+    divw %bx
+    pushw %dx
+    incw %cx
+    testw %ax, %ax
+    jnz NextDigit
+PrintDigit:
+    popw %dx
+    addb $'0', %dl
+    movb $0x02, %ah
+    int $0x21
+    loop PrintDigit
+    movw $KiBMessage, %dx
     movb $0x09, %ah
     int $0x21
     movw $0x4C01, %ax
     int $0x21
 
 NoMemoryMessage:
-    .ascii "Not enough free memory to start the intro.\r\n$"
+    .ascii "Not enough free memory: the intro needs $"
+KiBMessage:
+    .ascii " KiB.\r\n$"
 PackedData:

@@ -4,50 +4,19 @@
 
 #include <stdio.h>
 
-#include <fstream>
 #include <filesystem>
 #include <sstream>
 #include <string>
 
-#include "tests/dos/dosbox_harness.h"
+#include "tests/dos/dos_test_support.h"
 
-static const std::string IntroCom = std::string(BUILD_DIR) + "/INTRO.COM";
-static const std::string ProbeCom = std::string(BUILD_DIR) + "/tests/dos/PROBE.COM";
-static const std::string BreakInCom = std::string(BUILD_DIR) + "/tests/dos/BREAKIN.COM";
 static const std::string HostFolder = std::string(BUILD_DIR) + "/tests/dos/runs/host";
-
-#define SKIP_WITHOUT_DOS_TOOLS()                                              \
-    do {                                                                      \
-        std::string missing = MissingDosTools();                              \
-        if (!missing.empty())                                                 \
-            GTEST_SKIP() << "not installed: " << missing;                     \
-    } while (0)
-
-static std::string CommandOutput(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        pclose(pipe);
-    }
-    return output;
-}
 
 // The code before the CPU check must run on an 8086 and a 286, to tell their
 // users that a 386 is needed: no operand or address size prefixes, no 386 opcodes.
 TEST(DosStartup, CodeBeforeTheCpuCheckRunsOnAn8086)
 {
-    std::ifstream map(std::string(BUILD_DIR) + "/machine/dos/INTRO.map");
-    std::string line;
-    unsigned long checked = 0;
-    while (std::getline(map, line)) {
-        std::istringstream words(line);
-        std::string address, name;
-        if (words >> address >> name && name == "CpuChecked")
-            checked = std::stoul(address, nullptr, 16);
-    }
+    unsigned long checked = IntroMapAddress("CpuChecked");
     ASSERT_GT(checked, 0x100u) << "CpuChecked not in INTRO.map";
     std::string listing = CommandOutput("objdump -D -b binary -m i8086 --stop-address=" + std::to_string(checked - 0x100) +
                               " " + std::string(BUILD_DIR) + "/machine/dos/INTRO.RAW");
@@ -61,7 +30,7 @@ TEST(DosBoundary, ProbePassesEveryCheckInDosBox)
     SKIP_WITHOUT_DOS_TOOLS();
     DosRunSetup setup;
     setup.name = "probe";
-    setup.files = {ProbeCom};
+    setup.files = {DosHelper("PROBE")};
     setup.commands = {"PROBE.COM"};
     setup.timeoutSeconds = 60;
     DosRun run = RunInDosBox(setup);
@@ -190,59 +159,4 @@ TEST(DosIntro, RunsThroughAsTheHostBuildDoes)
                                      << ScreenText(host.cells);
     EXPECT_EQ(run.cursorColumn, host.column);
     EXPECT_EQ(run.cursorRow, host.row);
-}
-
-// Ctrl-Break during the graphics stage: the console acts on it at its key read in
-// text mode, writes "^C", ends with 255 and leaves the break and user-tick vectors
-// as it found them. DOSBox's keyboard cannot send the Break key (its Pause key
-// sends E1 1D 45, never E0 46, and its BIOS ignores Ctrl+Scroll Lock), so
-// BREAKIN.COM raises INT 1Bh inside the intro as the BIOS would; the Ctrl pressed
-// after it ends the graphics stage without buffering a keystroke.
-TEST(DosIntro, CtrlBreakEndsWithCode255AndVectorsRestored)
-{
-    SKIP_WITHOUT_DOS_TOOLS();
-    DosRunSetup setup;
-    setup.name = "break";
-    setup.files = {IntroCom, BreakInCom};
-    setup.commands = {"BREAKIN.COM"};
-    setup.steps = {AwaitGraphicsStep(20000), WaitStep(3000), KeyStep("ctrl")};
-    DosRun run = RunInDosBox(setup);
-    ASSERT_EQ(run.failure, "") << run.Describe();
-    EXPECT_EQ(run.exitCode, 255) << "254: a vector was left changed; 253: INTRO.COM did not start\n"
-                                 << run.Describe();
-    ASSERT_EQ(run.cells.size(), 2000u);
-    EXPECT_EQ(run.cells[0] & 0xFF, '^') << run.Describe();
-    EXPECT_EQ(run.cells[1] & 0xFF, 'C') << run.Describe();
-    EXPECT_EQ(run.cursorColumn, 1);
-    EXPECT_EQ(run.cursorRow, 2);
-}
-
-// Ctrl-Break while the credits are typed: BREAKIN.COM raises it 40 ticks (2.2 s)
-// after the intro is back in text mode, past the blanks' 0.64 s and well before
-// the typer's end. The console writes "^C" where the typer's cursor stands, in the
-// credits line, and ends the line there.
-TEST(DosIntro, CtrlBreakDuringTheTyperEndsTheLineWithCaretC)
-{
-    SKIP_WITHOUT_DOS_TOOLS();
-    DosRunSetup setup;
-    setup.name = "break-typer";
-    setup.files = {IntroCom, BreakInCom};
-    setup.commands = {"BREAKIN.COM 40"};
-    setup.steps = {AwaitGraphicsStep(20000), WaitStep(1000), KeyStep("space")};
-    DosRun run = RunInDosBox(setup);
-    ASSERT_EQ(run.failure, "") << run.Describe();
-    EXPECT_EQ(run.exitCode, 255) << "254: a vector was left changed; 253: INTRO.COM did not start\n"
-                                 << run.Describe();
-    ASSERT_EQ(run.cells.size(), 2000u);
-    int caret = 0;
-    for (int column = 1; column < 80 && !caret; ++column)
-        if ((run.cells[column - 1] & 0xFF) == '^' && (run.cells[column] & 0xFF) == 'C')
-            caret = column;
-    // The credits run from column 19 to 62; the typer's cursor stays within them or just past.
-    EXPECT_GE(caret, 19) << run.Describe();
-    EXPECT_LE(caret, 63) << run.Describe();
-    for (int column = 1; column <= 16; ++column)
-        EXPECT_EQ(run.cells[column - 1] & 0xFF, ' ') << "blank " << column << "\n" << run.Describe();
-    EXPECT_EQ(run.cursorColumn, 1);
-    EXPECT_EQ(run.cursorRow, 2);
 }

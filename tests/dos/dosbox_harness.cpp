@@ -27,6 +27,7 @@ DosStep WaitStep(int milliseconds) { return {DosStep::Kind::Wait, milliseconds, 
 DosStep KeyStep(const std::string& key) { return {DosStep::Kind::Key, 0, key}; }
 DosStep ScreenshotStep() { return {DosStep::Kind::Screenshot, 0, ""}; }
 DosStep AwaitGraphicsStep(int milliseconds) { return {DosStep::Kind::AwaitGraphics, milliseconds, ""}; }
+DosStep AwaitTextStep(int milliseconds) { return {DosStep::Kind::AwaitText, milliseconds, ""}; }
 DosStep ToggleSoundStep() { return {DosStep::Kind::ToggleSound, 0, ""}; }
 
 static void Sleep(int milliseconds)
@@ -66,6 +67,14 @@ static std::string XdoTool(const std::string& display, const std::string& argume
     return output;
 }
 
+// Key down, 0.15 s, key up: a key sent in one go now and then never reaches the guest.
+static void PressKey(const std::string& display, const std::string& key)
+{
+    XdoTool(display, "keydown " + key);
+    Sleep(150);
+    XdoTool(display, "keyup " + key);
+}
+
 static std::vector<std::string> FilesEndingIn(const std::string& folder, const std::string& suffix)
 {
     std::vector<std::string> files;
@@ -90,32 +99,50 @@ static void WriteDosText(const std::string& path, const std::vector<std::string>
         out << line << "\r\n";
 }
 
-// The batch: the commands, then the exit code of the last one through an
-// errorlevel ladder (ascending, so the last true line sets the exact code; a
-// redirection on a false `if` still creates its file in DOSBox, so the ladder
-// redirects nothing), then the text screen, then the code into RC.TXT.
-static void WriteBatch(const std::string& path, const std::vector<std::string>& commands)
+// The batch: each command, then a call of END.BAT with the command's number.
+// END.BAT reads the exit code through an errorlevel ladder (ascending, so the
+// last true line sets the exact code; a redirection on a false `if` still creates
+// its file in DOSBox, so the ladder redirects nothing), writes it to RCn.TXT and
+// saves the text screen to SCREENn.BIN. CALL leaves the errorlevel as it was.
+// RC has three digits from the start: every program gets a copy of the
+// environment, and one that grew would take free memory from the next.
+static void WriteBatch(const std::string& folder, const std::vector<std::string>& commands)
 {
-    std::vector<std::string> lines = {"@echo off"};
-    lines.insert(lines.end(), commands.begin(), commands.end());
-    for (int code = 0; code <= 255; ++code)
-        lines.push_back("if errorlevel " + std::to_string(code) + " set RC=" + std::to_string(code));
-    lines.push_back("SAVESCR.COM");
-    lines.push_back("echo RC %RC% >RC.TXT");
+    std::vector<std::string> lines = {"@echo off", "set RC=000"};
+    for (size_t i = 0; i < commands.size(); ++i) {
+        lines.push_back(commands[i]);
+        lines.push_back("call END.BAT " + std::to_string(i + 1));
+    }
     lines.push_back("exit");
-    WriteDosText(path, lines);
+    WriteDosText(folder + "/RUN.BAT", lines);
+    std::vector<std::string> end = {"@echo off"};
+    for (int code = 0; code <= 255; ++code)
+        end.push_back("if errorlevel " + std::to_string(code) + " set RC=" + std::to_string(1000 + code).substr(1));
+    end.push_back("SAVESCR.COM SCREEN%1.BIN");
+    end.push_back("echo RC %RC% >RC%1.TXT");
+    WriteDosText(folder + "/END.BAT", end);
 }
 
-static void WriteConfig(const std::string& folder, int cycles)
+static void WriteConfig(const std::string& folder, const DosRunSetup& setup)
 {
     std::ofstream out(folder + "/dosbox.conf");
     out << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
         << "[dosbox]\nmachine=svga_s3\nmemsize=16\ncaptures=" << folder << "/captures\n"
         << "[render]\nframeskip=0\naspect=false\nscaler=none\n"
-        << "[cpu]\ncore=normal\ncputype=386\ncycles=fixed " << cycles << "\n"
+        << "[cpu]\ncore=normal\ncputype=" << setup.cpuType << "\ncycles="
+        << (setup.cycles > 0 ? "fixed " + std::to_string(setup.cycles) : std::string("max")) << "\n"
         << "[mixer]\nnosound=false\nrate=44100\n"
-        << "[sblaster]\nsbtype=sb16\noplmode=auto\n"
+        << "[sblaster]\n" << (setup.soundCard ? "sbtype=sb16\noplmode=auto\n" : "sbtype=none\noplmode=none\n")
         << "[autoexec]\nmount c \"" << folder << "/c\"\nc:\nRUN.BAT\n";
+}
+
+// Whether DOSBox's window has the size of mode 13h: it sizes itself to the mode
+// (no scaler). Watching the window rather than taking screenshots keeps keys away
+// from the guest, where even the Ctrl of Ctrl+F5 would end the graphics stage.
+static bool ShowsGraphics(const std::string& display, const std::string& window)
+{
+    return XdoTool(display, "getwindowgeometry --shell " + window + " | tr '\\n' ' '")
+               .find("WIDTH=320 HEIGHT=200") != std::string::npos;
 }
 
 static bool AwaitNewCapture(const std::string& captures, size_t before, int milliseconds)
@@ -137,47 +164,62 @@ static std::string RunStep(const DosStep& step, const std::string& display, cons
         Sleep(step.milliseconds);
         return "";
     case DosStep::Kind::Key:
-        XdoTool(display, "key " + step.key);
+        PressKey(display, step.key);
         return "";
     case DosStep::Kind::ToggleSound:
-        XdoTool(display, "key ctrl+F6");
+        PressKey(display, "ctrl+F6");
         return "";
     case DosStep::Kind::Screenshot: {
         size_t before = FilesEndingIn(captures, ".png").size();
-        XdoTool(display, "key ctrl+F5");
+        PressKey(display, "ctrl+F5");
         return AwaitNewCapture(captures, before, 5000) ? "" : "a Ctrl+F5 screenshot did not appear";
     }
-    case DosStep::Kind::AwaitGraphics: {
-        // DOSBox sizes its window to the mode (no scaler): 320x200 is mode 13h.
-        // Watching the window rather than taking screenshots keeps keys away from
-        // the guest, where even the Ctrl of Ctrl+F5 would end the graphics stage.
+    case DosStep::Kind::AwaitGraphics:
+    case DosStep::Kind::AwaitText: {
+        bool graphics = step.kind == DosStep::Kind::AwaitGraphics;
         auto deadline = Clock::now() + std::chrono::milliseconds(step.milliseconds);
         while (Clock::now() < deadline) {
-            if (XdoTool(display, "getwindowgeometry --shell " + window + " | tr '\\n' ' '")
-                    .find("WIDTH=320 HEIGHT=200") != std::string::npos)
+            if (ShowsGraphics(display, window) == graphics)
                 return "";
             Sleep(100);
         }
-        return "no 320x200 screen appeared within " + std::to_string(step.milliseconds) + " ms";
+        return std::string(graphics ? "no 320x200 screen" : "no screen but 320x200") + " appeared within " +
+               std::to_string(step.milliseconds) + " ms";
     }
     }
     return "";
 }
 
-static void ReadResults(DosRun& run)
+// Command n's end from RCn.TXT and SCREENn.BIN; false when it has none.
+static bool ReadCommandEnd(const std::string& drive, size_t n, DosCommandEnd& end)
 {
-    std::ifstream rc(run.folder + "/c/RC.TXT");
+    std::ifstream rc(drive + "/RC" + std::to_string(n) + ".TXT");
     std::string word;
-    if (rc >> word >> run.exitCode && word != "RC")
-        run.exitCode = -1;
-    std::ifstream screen(run.folder + "/c/SCREEN.BIN", std::ios::binary);
+    if (!(rc >> word >> end.exitCode) || word != "RC")
+        return false;
+    std::ifstream screen(drive + "/SCREEN" + std::to_string(n) + ".BIN", std::ios::binary);
     std::vector<unsigned char> bytes(4002);
     if (screen.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) {
-        run.cells.resize(2000);
+        end.cells.resize(2000);
         for (int i = 0; i < 2000; ++i)
-            run.cells[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
-        run.cursorColumn = bytes[4000] + 1;
-        run.cursorRow = bytes[4001] + 1;
+            end.cells[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        end.cursorColumn = bytes[4000] + 1;
+        end.cursorRow = bytes[4001] + 1;
+    }
+    return true;
+}
+
+static void ReadResults(DosRun& run, size_t commands)
+{
+    for (DosCommandEnd end; run.ends.size() < commands && ReadCommandEnd(run.folder + "/c", run.ends.size() + 1, end);
+         end = DosCommandEnd())
+        run.ends.push_back(end);
+    if (run.ends.size() == commands && commands > 0) {
+        const DosCommandEnd& last = run.ends.back();
+        run.exitCode = last.exitCode;
+        run.cells = last.cells;
+        run.cursorColumn = last.cursorColumn;
+        run.cursorRow = last.cursorRow;
     }
     run.screenshots = FilesEndingIn(run.folder + "/captures", ".png");
     run.sounds = FilesEndingIn(run.folder + "/captures", ".wav");
@@ -193,8 +235,8 @@ DosRun RunInDosBox(const DosRunSetup& setup)
     for (const std::string& file : setup.files)
         fs::copy_file(file, run.folder + "/c/" + fs::path(file).filename().string());
     fs::copy_file(std::string(BUILD_DIR) + "/tests/dos/SAVESCR.COM", run.folder + "/c/SAVESCR.COM");
-    WriteBatch(run.folder + "/c/RUN.BAT", setup.commands);
-    WriteConfig(run.folder, setup.cycles);
+    WriteBatch(run.folder + "/c", setup.commands);
+    WriteConfig(run.folder, setup);
 
     VirtualDisplay xvfb;
     if (!StartDisplay(xvfb, run.folder + "/xvfb.log", "800x600x24")) {
@@ -215,8 +257,10 @@ DosRun RunInDosBox(const DosRunSetup& setup)
     if (window.empty() && !ended)
         run.failure = "the DOSBox window did not appear";
     if (!window.empty()) {
-        // No window manager runs on the display: focus the window by hand.
+        // No window manager runs on the display: focus the window by hand. DOSBox
+        // takes its hot keys (Ctrl+F6) a moment after its window appears.
         XdoTool(display, "windowfocus " + window);
+        Sleep(500);
         for (const DosStep& step : setup.steps) {
             if (!run.failure.empty() || (ended = Exited(dosbox)))
                 break;
@@ -229,15 +273,15 @@ DosRun RunInDosBox(const DosRunSetup& setup)
         run.hung = true;
         run.failure = "hang: the run did not end within " + std::to_string(setup.timeoutSeconds) + " s" +
                       (run.failure.empty() ? "" : "; before that, " + run.failure);
-        XdoTool(display, "key ctrl+F5");
+        PressKey(display, "ctrl+F5");
         Sleep(1000);
         kill(dosbox, SIGTERM);
         StopProgram(dosbox);
     }
     StopDisplay(xvfb);
-    ReadResults(run);
-    if (run.failure.empty() && run.exitCode < 0)
-        run.failure = "the batch ended without an exit code in RC.TXT";
+    ReadResults(run, setup.commands.size());
+    if (run.failure.empty() && run.ends.size() < setup.commands.size())
+        run.failure = "the batch ended without an exit code for command " + std::to_string(run.ends.size() + 1);
     return run;
 }
 
@@ -260,7 +304,10 @@ std::string DosRun::Describe() const
     out << "run folder " << folder << "\n";
     if (!failure.empty())
         out << failure << "\n";
-    out << "exit code " << exitCode << ", " << screenshots.size() << " screenshots\n";
+    out << "exit codes";
+    for (const DosCommandEnd& end : ends)
+        out << " " << end.exitCode;
+    out << ", " << screenshots.size() << " screenshots\n";
     if (!cells.empty())
         out << "text screen:\n" << ScreenText(cells) << "cursor " << cursorColumn << " " << cursorRow << "\n";
     std::ifstream log(folder + "/dosbox.log");
@@ -289,18 +336,33 @@ bool ReadIndexedPng(const std::string& path, IndexedImage& image)
     return png_image_finish_read(&png, nullptr, image.pixels.data(), 0, image.palette.data()) != 0;
 }
 
-int WavPeak(const std::string& path)
+static uint32_t LittleEndian32(const std::vector<char>& bytes, size_t at)
+{
+    return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8 |
+           static_cast<uint8_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3])) << 24;
+}
+
+int WavPeak(const std::string& path, double lastSeconds)
 {
     std::ifstream in(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // Walk the RIFF chunks to "data"; the samples are little-endian 16-bit.
+    // Walk the RIFF chunks to "data"; "fmt " before it gives the bytes per second.
+    // The samples are little-endian 16-bit.
+    uint32_t bytesPerSecond = 0;
     size_t at = 12;
     while (at + 8 <= bytes.size()) {
-        uint32_t size = static_cast<uint8_t>(bytes[at + 4]) | static_cast<uint8_t>(bytes[at + 5]) << 8 |
-                        static_cast<uint8_t>(bytes[at + 6]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 7])) << 24;
-        if (std::string(&bytes[at], 4) == "data") {
+        uint32_t size = LittleEndian32(bytes, at + 4);
+        std::string id(&bytes[at], 4);
+        if (id == "fmt " && at + 20 <= bytes.size())
+            bytesPerSecond = LittleEndian32(bytes, at + 16);
+        if (id == "data") {
+            size_t from = at + 8;
+            size_t end = std::min<size_t>(bytes.size(), from + size);
+            size_t tail = static_cast<size_t>(lastSeconds * bytesPerSecond) & ~static_cast<size_t>(1);
+            if (tail > 0 && end - from > tail)
+                from = end - tail;
             int peak = 0;
-            for (size_t i = at + 8; i + 1 < bytes.size() && i < at + 8 + size; i += 2) {
+            for (size_t i = from; i + 1 < end; i += 2) {
                 int sample = static_cast<int16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
                 peak = std::max(peak, std::abs(sample));
             }

@@ -1,7 +1,7 @@
-// ExecIntro: gives back the memory past BREAKIN.COM's 64 KiB segment and runs
-// INTRO.COM as a child process (INT 21h functions 4Ah and 4Bh). Returns 0, or the
-// DOS error code when the child could not be started. DOS may change every
-// register but CS:IP across the call, so SS:ESP are kept in the code segment.
+// ExecIntro: runs INTRO.COM as a child process (INT 21h function 4Bh). Returns 0,
+// or the DOS error code when the child could not be started. The caller has given
+// back the memory it does not need. DOS may change every register but CS:IP
+// across the call, so SS:ESP are kept in the code segment.
     .code16
     .section .text
     .globl ExecIntro
@@ -16,10 +16,6 @@ ExecIntro:
     movw %ax, ParameterBlock + 8
     movw %ax, ParameterBlock + 12
     movw %ax, %es
-    movw $0x1000, %bx
-    movb $0x4A, %ah
-    int $0x21
-    jc Done
     movw $ParameterBlock, %bx
     movw $ProgramName, %dx
     movl %esp, %cs:SavedEsp
