@@ -10,7 +10,7 @@
 #include "effects/stage.h"
 #include "machine/vpc/vpc.h"
 #include "session/key_script.h"
-#include "tests/dos/dosbox_harness.h"
+#include "tests/machine/dos/dosbox_harness.h"
 #include "video/vga.h"
 
 // The BIOS tick: 1,193,182 / 65,536 per second.

@@ -8,7 +8,7 @@
 // size. The exit code is the intro's (as RunIntro gives it: 253 when it could not
 // be started), or 252 when memory could not be arranged so or the intro did not
 // get exactly that block.
-#include "tests/dos/helper.h"
+#include "tests/machine/dos/helper.h"
 
 static bool GotTheBlock(uint16_t block, uint16_t paragraphs)
 {

@@ -1,6 +1,6 @@
 // The DOSBox harness: one Xvfb and one DOSBox per run, both ended by their own
 // process ids when the run is over.
-#include "tests/dos/dosbox_harness.h"
+#include "tests/machine/dos/dosbox_harness.h"
 #include "tests/support/child_process.h"
 #include "tests/support/text_dump.h"
 
@@ -228,13 +228,13 @@ static void ReadResults(DosRun& run, size_t commands)
 DosRun RunInDosBox(const DosRunSetup& setup)
 {
     DosRun run;
-    run.folder = std::string(BUILD_DIR) + "/tests/dos/runs/" + setup.name;
+    run.folder = std::string(BUILD_DIR) + "/tests/machine/dos/runs/" + setup.name;
     fs::remove_all(run.folder);
     fs::create_directories(run.folder + "/c");
     fs::create_directories(run.folder + "/captures");
     for (const std::string& file : setup.files)
         fs::copy_file(file, run.folder + "/c/" + fs::path(file).filename().string());
-    fs::copy_file(std::string(BUILD_DIR) + "/tests/dos/SAVESCR.COM", run.folder + "/c/SAVESCR.COM");
+    fs::copy_file(std::string(BUILD_DIR) + "/tests/machine/dos/SAVESCR.COM", run.folder + "/c/SAVESCR.COM");
     WriteBatch(run.folder + "/c", setup.commands);
     WriteConfig(run.folder, setup);
 

@@ -7,7 +7,7 @@
 // capture goes on past the intro's end. The exit code is the intro's, 254 when
 // the intro left the break or user-tick vector other than it found it, or 253
 // when it could not be started.
-#include "tests/dos/helper.h"
+#include "tests/machine/dos/helper.h"
 
 static IntroStage BreakStage = IntroStage::Starting;
 static uint16_t BreakTick = 55;

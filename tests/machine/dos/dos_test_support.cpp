@@ -1,5 +1,5 @@
 // The DOSBox tests' shared checks and the files they read.
-#include "tests/dos/dos_test_support.h"
+#include "tests/machine/dos/dos_test_support.h"
 
 #include <stdio.h>
 
@@ -12,7 +12,7 @@ const std::string IntroCom = std::string(BUILD_DIR) + "/INTRO.COM";
 
 std::string DosHelper(const std::string& name)
 {
-    return std::string(BUILD_DIR) + "/tests/dos/" + name + ".COM";
+    return std::string(BUILD_DIR) + "/tests/machine/dos/" + name + ".COM";
 }
 
 std::string CommandOutput(const std::string& command)
@@ -31,7 +31,7 @@ const std::vector<uint16_t>& HostEndScreen()
 {
     static std::vector<uint16_t> cells;
     if (cells.empty()) {
-        std::string folder = std::string(BUILD_DIR) + "/tests/dos/runs/host-end";
+        std::string folder = std::string(BUILD_DIR) + "/tests/machine/dos/runs/host-end";
         std::filesystem::create_directories(folder);
         // A host build that never ends must not hold up the test.
         CommandOutput("timeout 120 " + std::string(INTRO_BINARY) + " --headless --key 3 --text-dump " + folder +

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/dos/dosbox_harness.h"
+#include "tests/machine/dos/dosbox_harness.h"
 
 #define SKIP_WITHOUT_DOS_TOOLS()                                              \
     do {                                                                      \

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "tests/dos/dos_test_support.h"
+#include "tests/machine/dos/dos_test_support.h"
 
 // Compares the states that STATE.COM saved to the two files of the run.
 static std::string StateChange(const DosRun& run, const std::string& before, const std::string& after)

@@ -12,11 +12,11 @@
 #include <sstream>
 #include <string>
 
-#include "tests/dos/dosbox_harness.h"
-#include "tests/qemu/qemu_harness.h"
+#include "tests/machine/dos/dosbox_harness.h"
+#include "tests/machine/dos/qemu/qemu_harness.h"
 #include "tests/support/commands.h"
 
-static const std::string HostFolder = std::string(BUILD_DIR) + "/tests/qemu/runs/host";
+static const std::string HostFolder = std::string(BUILD_DIR) + "/tests/machine/dos/qemu/runs/host";
 
 #define SKIP_WITHOUT_QEMU()                                                   \
     do {                                                                      \

@@ -1,5 +1,5 @@
 // The command tail and the DOS calls of the real-mode test helpers.
-#include "tests/dos/helper.h"
+#include "tests/machine/dos/helper.h"
 
 static char Tail[128];
 

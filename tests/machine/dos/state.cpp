@@ -4,7 +4,7 @@
 // end (0040:001A, 001C, 0080, 0082), then the largest block of memory that DOS
 // offers (INT 21h 48h with BX = FFFFh, in paragraphs) once this program is down to
 // its 64 KiB. Exit code 0, or 1 when the file could not be written.
-#include "tests/dos/helper.h"
+#include "tests/machine/dos/helper.h"
 
 static uint8_t State[1024 + 5 * 2];
 

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/dos/dos_test_support.h"
+#include "tests/machine/dos/dos_test_support.h"
 
 // No OPL2 at 388h: the intro cannot tell, plays to nobody and runs through.
 TEST(DosMachines, RunsThroughSilentWithoutASoundCard)

@@ -1,5 +1,5 @@
 // Running INTRO.COM as a child process under a timer hook that follows its stages.
-#include "tests/dos/helper.h"
+#include "tests/machine/dos/helper.h"
 
 extern "C" uint16_t ExecIntro();
 

@@ -1,5 +1,5 @@
 // make_floppy IMAGE LOADER FILE... - the test loader's boot floppy, set to run INTRO.COM.
-#include "tests/qemu/floppy.h"
+#include "tests/machine/dos/qemu/floppy.h"
 
 #include <stdio.h>
 

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "tests/dos/dos_test_support.h"
+#include "tests/machine/dos/dos_test_support.h"
 
-static const std::string HostFolder = std::string(BUILD_DIR) + "/tests/dos/runs/host";
+static const std::string HostFolder = std::string(BUILD_DIR) + "/tests/machine/dos/runs/host";
 
 // The code before the CPU check must run on an 8086 and a 286, to tell their
 // users that a 386 is needed: no operand or address size prefixes, no 386 opcodes.

@@ -6,7 +6,7 @@
 // (two 16-bit words; fewer ticks when the graphics stage ended first). The exit
 // code is the intro's, as RunIntro gives it, or 1 when FRAMES.BIN could not be
 // written.
-#include "tests/dos/helper.h"
+#include "tests/machine/dos/helper.h"
 
 const uint16_t FirstTick = 10;
 const uint16_t CountedTicks = 55;

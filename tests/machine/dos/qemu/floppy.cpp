@@ -1,5 +1,5 @@
 // Making the test loader's floppy image and setting what it runs.
-#include "tests/qemu/floppy.h"
+#include "tests/machine/dos/qemu/floppy.h"
 
 #include <algorithm>
 #include <cctype>

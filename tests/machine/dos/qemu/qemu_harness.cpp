@@ -1,7 +1,7 @@
 // The QEMU harness: one QEMU per run, on a copy of the build's boot floppy set to
 // run the program, ended by its process id when the run is over.
-#include "tests/qemu/qemu_harness.h"
-#include "tests/qemu/floppy.h"
+#include "tests/machine/dos/qemu/qemu_harness.h"
+#include "tests/machine/dos/qemu/floppy.h"
 #include "tests/support/child_process.h"
 
 #include <poll.h>
@@ -238,11 +238,11 @@ static void ReadReport(QemuRun& run)
 QemuRun RunInQemu(const QemuRunSetup& setup)
 {
     QemuRun run;
-    run.folder = std::string(BUILD_DIR) + "/tests/qemu/runs/" + setup.name;
+    run.folder = std::string(BUILD_DIR) + "/tests/machine/dos/qemu/runs/" + setup.name;
     fs::remove_all(run.folder);
     fs::create_directories(run.folder);
     std::string image = run.folder + "/floppy.img";
-    fs::copy_file(std::string(BUILD_DIR) + "/tests/qemu/floppy.img", image);
+    fs::copy_file(std::string(BUILD_DIR) + "/tests/machine/dos/qemu/floppy.img", image);
     if (!WriteRunSector(image, setup.command, setup.seedGiven, setup.seed)) {
         run.failure = "the run sector could not be written";
         return run;
