@@ -1,8 +1,8 @@
 // BREAKIN.COM [WHEN]: runs INTRO.COM and raises INT 1Bh inside it from the timer
 // interrupt, as the BIOS keyboard handler does on Ctrl-Break. WHEN is a stage's
-// letter and a count of ticks into it: S (from the start), G (the graphics
-// stage), K (after the key that ends it) or T (back in text mode); S55, three
-// seconds in, when none is given. DOSBox's keyboard cannot send the Break key, so
+// letter and a count of ticks into it: S (from the start, whatever stage the
+// intro has reached by then), G (the graphics stage), K (after the key that ends
+// it) or T (back in text mode); S55, three seconds in, when none is given. DOSBox's keyboard cannot send the Break key, so
 // this delivers the break itself. Afterwards it waits a second, so that a sound
 // capture goes on past the intro's end. The exit code is the intro's, 254 when
 // the intro left the break or user-tick vector other than it found it, or 253
@@ -11,10 +11,14 @@
 
 static IntroStage BreakStage = IntroStage::Starting;
 static uint16_t BreakTick = 55;
+static uint16_t TicksSinceStart;
 
 static void OnTick()
 {
-    if (Stage == BreakStage && StageTicks == BreakTick)
+    ++TicksSinceStart;
+    bool due = BreakStage == IntroStage::Starting ? TicksSinceStart == BreakTick
+                                                  : Stage == BreakStage && StageTicks == BreakTick;
+    if (due)
         asm volatile("int $0x1B" : : : "memory");
 }
 

@@ -215,7 +215,7 @@ static const BreakCase BreakCases[] = {
     // BREAKIN.COM breaks in three seconds after its start: the key waits past it.
     {"break", "BREAKIN.COM", 3500, "spc", 1, 1},
     // 40 ticks after text mode returns: the credits run from column 19 to 62.
-    {"break-typer", "BREAKIN.COM 40", 1000, "spc", 19, 63},
+    {"break-typer", "BREAKIN.COM T40", 1000, "spc", 19, 63},
 };
 
 TEST(QemuIntro, CtrlBreakEndsWithCode255AndVectorsRestored)
