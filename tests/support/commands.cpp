@@ -22,6 +22,13 @@ int RunCapturing(const std::string& command, std::string& output)
     return ExitCode(pclose(pipe));
 }
 
+std::string CommandOutput(const std::string& command)
+{
+    std::string output;
+    RunCapturing(command, output);
+    return output;
+}
+
 ProgramResult RunBounded(const std::string& command, const std::string& folder, int seconds)
 {
     std::string errors = folder + "/stderr";

@@ -7,6 +7,8 @@
 int RunCommand(const std::string& command);
 // Runs a shell command line; its exit code, and its standard output and error in `output`.
 int RunCapturing(const std::string& command, std::string& output);
+// What a shell command line prints, standard error included.
+std::string CommandOutput(const std::string& command);
 
 struct ProgramResult {
     int exitCode;          // the program's, or 124 when it ran out of time

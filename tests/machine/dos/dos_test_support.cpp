@@ -15,18 +15,6 @@ std::string DosHelper(const std::string& name)
     return std::string(BUILD_DIR) + "/tests/machine/dos/" + name + ".COM";
 }
 
-std::string CommandOutput(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe))
-            output += buffer;
-        pclose(pipe);
-    }
-    return output;
-}
-
 const std::vector<uint16_t>& HostEndScreen()
 {
     static std::vector<uint16_t> cells;

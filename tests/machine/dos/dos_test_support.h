@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/machine/dos/dosbox_harness.h"
+#include "tests/support/commands.h"
 
 #define SKIP_WITHOUT_DOS_TOOLS()                                              \
     do {                                                                      \
@@ -32,8 +33,6 @@ std::vector<DosStep> KeyedRunSteps();
 // The address of a symbol in INTRO.map (the unpacked program's offsets); 0 if absent.
 unsigned long IntroMapAddress(const std::string& symbol);
 
-// The output of a shell command, stdout and stderr together.
-std::string CommandOutput(const std::string& command);
 
 // What STATE.COM saves.
 struct MachineState {

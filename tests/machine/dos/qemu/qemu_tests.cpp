@@ -25,13 +25,6 @@ static const std::string HostFolder = std::string(BUILD_DIR) + "/tests/machine/d
             GTEST_SKIP() << "not installed: " << missing;                     \
     } while (0)
 
-// What a shell command line prints, standard error included.
-static std::string CommandOutput(const std::string& command)
-{
-    std::string output;
-    RunCapturing(command, output);
-    return output;
-}
 
 static std::string ScreenRows(const TextScreen& screen)
 {
