@@ -20,14 +20,13 @@ static bool Failed(const std::string& path, int error, std::string& problem)
     return false;
 }
 
-// Closes a file written to; a write that failed on the way (libpng flushes as it
-// goes, and stdio keeps the error) fails it as much as the close itself.
+// Closes a file written to: whole, or taken away.
 static bool Closed(FILE* file, const std::string& path, std::string& problem)
 {
-    int error = ferror(file) ? (errno ? errno : EIO) : 0;
-    if (fclose(file) != 0 && !error)
-        error = errno;
-    return error ? Failed(path, error, problem) : true;
+    if (CloseWrittenFile(file, path, 0, problem))
+        return true;
+    RemovePlainFile(path);
+    return false;
 }
 
 static bool WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rows, bool indexed,

@@ -52,10 +52,7 @@ bool TraceFileClose(std::string& problem)
     TraceToSink(nullptr);
     if (!File)
         return true;
-    if (fclose(File) != 0 && !WriteError)
-        WriteError = errno;
+    FILE* file = File;
     File = nullptr;
-    if (WriteError)
-        problem = FileProblem(Path, WriteError);
-    return !WriteError;
+    return CloseWrittenFile(file, Path, WriteError, problem);
 }

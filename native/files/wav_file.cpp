@@ -64,10 +64,7 @@ bool WavClose(std::string& problem)
     if (!File)
         return true;
     WriteHeader();
-    if (fclose(File) != 0 && !WriteError)
-        WriteError = errno;
+    FILE* file = File;
     File = nullptr;
-    if (WriteError)
-        problem = FileProblem(Path, WriteError);
-    return !WriteError;
+    return CloseWrittenFile(file, Path, WriteError, problem);
 }
