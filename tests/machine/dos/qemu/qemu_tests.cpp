@@ -43,6 +43,11 @@ static std::string VectorsLeftChanged(const QemuRun& run)
     return out.str();
 }
 
+// Every check passes but one that QEMU cannot promise: "bios wait" times two BIOS
+// waits in timer ticks, and on a busy host QEMU's clocks drift apart now and then
+// (about one run in ten with three other busy processes on two cores). QEMU proves
+// the services and the devices; the timing is DOSBox's to prove, where the same
+// check must pass.
 TEST(QemuBoundary, ProbePassesEveryCheckOnQemusBios)
 {
     SKIP_WITHOUT_QEMU();
@@ -52,7 +57,14 @@ TEST(QemuBoundary, ProbePassesEveryCheckOnQemusBios)
     setup.timeoutSeconds = 90;
     QemuRun run = RunInQemu(setup);
     ASSERT_EQ(run.failure, "") << run.Describe();
-    EXPECT_EQ(run.exitCode, 0) << "failed checks are marked FAIL\n" << run.Describe();
+    int failed = 0, timing = 0;
+    for (int row = 1; row <= 25; ++row) {
+        std::string line = run.screen.Row(row);
+        failed += line.rfind("FAIL", 0) == 0;
+        timing += line.rfind("FAIL bios wait", 0) == 0;
+    }
+    EXPECT_EQ(run.exitCode, failed) << run.Describe();
+    EXPECT_EQ(failed, timing) << "failed checks are marked FAIL\n" << run.Describe();
     EXPECT_EQ(run.screen.Row(1).rfind("ok", 0), 0u) << run.Describe();
     EXPECT_EQ(VectorsLeftChanged(run), "");
 }
