@@ -78,8 +78,8 @@
   }
 
   // What the status line says while the intro runs, for keys or for taps.
-  function runningHint() {
-    return state.touch
+  function runningHint(touch = state.touch) {
+    return touch
       ? 'A tap on the picture is a key press; Break breaks the intro as Ctrl+Break does on DOS.'
       : 'Any key ends the graphics stage; Ctrl+C breaks the intro as Ctrl+Break does on DOS.';
   }
@@ -338,8 +338,10 @@
     Page.showError(error.message);
     return;
   }
-  if (window.matchMedia && matchMedia('(hover: none) and (pointer: coarse)').matches)
+  if (window.matchMedia && matchMedia('(hover: none) and (pointer: coarse)').matches) {
     overlay.textContent = 'Tap to start';
+    say(runningHint(true));
+  }
   overlay.addEventListener('click', start);
   window.addEventListener('pointerdown', noteTouch, true);
   canvas.addEventListener('pointerdown', tap);
