@@ -22,7 +22,7 @@ static bool ReadWhole(const char* text, uint64_t limit, uint64_t& value)
 }
 
 // "NANOSECONDS:NAME": a scripted key.
-static bool ReadKey(char* text, TimedKey& key)
+static bool ReadScriptedKey(char* text, TimedKey& key)
 {
     char* colon = text;
     while (*colon && *colon != ':')
@@ -50,7 +50,7 @@ static bool ReadArguments(int argc, char** argv, SessionSetup& setup, bool& seed
             setup.machine.startTickCount = static_cast<uint32_t>(seed);
             seedGiven = true;
             i++;
-        } else if (strcmp(name, "--key") == 0 && value && ReadKey(value, key)) {
+        } else if (strcmp(name, "--key") == 0 && value && ReadScriptedKey(value, key)) {
             setup.keys.push_back(key);
             i++;
         } else {
