@@ -121,7 +121,8 @@ async function measure(url, started) {
   const base = `http://127.0.0.1:${server.address().port}/`;
   try {
     const web = path.join(buildDir, 'web');
-    const gzipped = PageFiles.reduce((sum, file) =>
+    // (An older page may lack some of them.)
+    const gzipped = PageFiles.filter((file) => fs.existsSync(path.join(web, file))).reduce((sum, file) =>
       sum + zlib.gzipSync(fs.readFileSync(path.join(web, file)), { level: 9 }).length, 0);
     console.log(`web_wasm_bytes: ${fs.statSync(path.join(web, 'intro.wasm')).size} bytes`);
     console.log(`web_page_gzip_bytes: ${gzipped} bytes`);

@@ -336,6 +336,12 @@ describe('the web page', { skip: missing || false }, () => {
       assert.equal(await page.locator('#break').isVisible(), !!viewport.phone, 'Break only on a touched page');
       if (viewport.phone) {
         await onScreen('#break');
+        // Fullscreen shows the picture alone, whole and as large as the screen allows.
+        await page.tap('#fullscreen');
+        await waitFor(page, () => document.fullscreenElement !== null || document.getElementById('frame').classList.contains('filled'));
+        const full = await onScreen('#screen');
+        assert.ok(Math.max(full.width / viewport.width, full.height / viewport.height) > 0.99, `fullscreen picture: ${JSON.stringify(full)}`);
+        await page.evaluate(() => document.fullscreenElement ? document.exitFullscreen() : document.getElementById('frame').classList.remove('filled'));
         await page.tap('#screen');
       } else {
         await page.keyboard.press('Enter');
