@@ -64,6 +64,14 @@ uint8_t BounceIndex(int16_t phase, uint16_t l)
     return static_cast<uint8_t>(dividend % BounceModulus);
 }
 
+// The colour pulse leaves the scroller's colour where the stage ended; a program run
+// again without being loaded afresh must start from the full colour.
+void ResetScrollerColor()
+{
+    for (uint16_t c = 0; c <= 2; ++c)
+        LogoPalette[3 * ScrollerColor + c] = LogoPaletteRef[3 * ScrollerColor + c];
+}
+
 void ResetScroller()
 {
     FrameCount = 0;

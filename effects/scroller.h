@@ -23,6 +23,8 @@ extern int16_t ScrollPhase;
 extern bool FadingIn;
 extern bool FadingOut;
 
+// The scroller's colour in LogoPalette back to its full colour, before the palette is shown.
+void ResetScrollerColor();
 // Message 1 in full colour, frame 0, phase 0, no fade.
 void ResetScroller();
 // Erases last frame's cells, draws the message at the current bounce, advances the phase.

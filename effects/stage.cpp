@@ -1,6 +1,7 @@
 // The graphics stage as the intro runs it.
 #include "effects/stage.h"
 #include "effects/logo.h"
+#include "effects/scroller.h"
 #include "effects/wave.h"
 #include "video/vga.h"
 
@@ -9,6 +10,7 @@ void SetUpGraphicsStage()
     SetVideoMode(0x13);
     FetchRomFont();
     BuildSineTables();
+    ResetScrollerColor();
     ShowLogoPalette();
     DrawLogo(LogoX, LogoY);
 }

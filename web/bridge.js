@@ -12,11 +12,17 @@ mergeInto(LibraryManager.library, {
   WebTakeKey: function () {
     return Module.page.takeKey();
   },
-  WebShowPicture: function (rgba, width, height, time) {
-    Module.page.showPicture(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height, time);
+  WebShowPicture: function (rgba, width, height, firstRow, rowCount, time) {
+    Module.page.showPicture(HEAPU8.buffer, rgba, width, height, firstRow, rowCount, time);
   },
   WebSendSound: function (frames, count, firstFrame) {
     Module.page.sendSound(HEAP16.subarray(frames >> 1, (frames >> 1) + 2 * count), firstFrame);
+  },
+  WebShowWaiting: function (waiting) {
+    Module.page.showWaiting(waiting !== 0);
+  },
+  WebRunAgain: function () {
+    return Module.page.runAgain() ? 1 : 0;
   },
   WebHoldTime: function () {
     return Module.page.holdTime();

@@ -2,18 +2,23 @@
 #pragma once
 #include <stdint.h>
 
-// Renders the screen as the VGA shows it now into the picture kept for the page.
+// Renders the screen as the VGA shows it now into the picture kept for the page,
+// noting the rows that changed since the last one shown.
 void DrawScreen();
-// Puts the last picture drawn on the canvas.
+// Puts the rows of the last picture drawn that changed on the canvas.
 void ShowScreen();
+// The next picture shown is put on the canvas whole.
+void ForgetShownScreen();
 
 // Keeps the OPL2's output until FlushSound hands it to the page.
 void QueueSound(const int16_t* frames, int count);
 void FlushSound();
+// The next sound handed over is the first of a run.
+void ResetSound();
 
-// Shows the screen as it is and sleeps until the page starts the run (on a click:
-// browsers start sound only after a gesture), then paces the virtual clock on the
-// page's clock from then on.
-void StartOnClick();
+// Shows the screen as it is and sleeps until the page starts the run (the first on
+// a click: browsers start sound only after a gesture), then paces the virtual clock
+// on the page's clock from then on.
+void StartPacing();
 // Stops the run where it is and holds its picture, for good.
 void HoldPicture();

@@ -1,81 +1,97 @@
 // The web page's program: the intro's session on the virtual PC, drawn on the page's
-// canvas, heard through its AudioWorklet and paced by its audio clock. The page
-// passes what its address asks for (seed, key, no-opl) as arguments.
-#include <stdlib.h>
+// canvas, heard through its AudioWorklet and paced by its audio clock, run again
+// whenever the page asks. The page reads its address itself and hands over what it
+// asks for, already checked, as arguments: --seed N, --key NANOSECONDS:NAME, --no-opl.
 #include <string.h>
-#include <string>
 #include "session/session.h"
 #include "web/front.h"
 #include "web/page.h"
 
-// The address's options; false with one sentence in `error`.
-static bool ReadArguments(int argc, char** argv, SessionSetup& setup, bool& seedGiven, std::string& error)
+// A whole number in decimal digits, at most `limit`.
+static bool ReadWhole(const char* text, uint64_t limit, uint64_t& value)
+{
+    value = 0;
+    if (!*text)
+        return false;
+    for (; *text >= '0' && *text <= '9'; text++) {
+        value = value * 10 + static_cast<uint64_t>(*text - '0');
+        if (value > limit)
+            return false;
+    }
+    return *text == 0;
+}
+
+// "NANOSECONDS:NAME": a scripted key.
+static bool ReadScriptedKey(char* text, TimedKey& key)
+{
+    char* colon = text;
+    while (*colon && *colon != ':')
+        colon++;
+    if (!*colon)
+        return false;
+    *colon = 0;
+    uint64_t time;
+    if (!ReadWhole(text, INT64_MAX, time) || !ParseKeyName(colon + 1, key.stroke))
+        return false;
+    key.time = static_cast<Nanoseconds>(time);
+    return true;
+}
+
+static bool ReadArguments(int argc, char** argv, SessionSetup& setup, bool& seedGiven)
 {
     for (int i = 1; i < argc; i++) {
-        std::string name = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : "";
-        if (name == "--no-opl") {
+        const char* name = argv[i];
+        char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        uint64_t seed;
+        TimedKey key;
+        if (strcmp(name, "--no-opl") == 0) {
             setup.machine.oplPresent = false;
-            continue;
-        }
-        i++;
-        if (name == "--seed") {
-            char* end = nullptr;
-            unsigned long seed = strtoul(value, &end, 10);
-            if (!*value || *end != 0 || value[0] == '-' || seed > 0xFFFFFFFFul) {
-                error = "--seed needs a whole number from 0 to 4294967295.";
-                return false;
-            }
+        } else if (strcmp(name, "--seed") == 0 && value && ReadWhole(value, 0xFFFFFFFFu, seed)) {
             setup.machine.startTickCount = static_cast<uint32_t>(seed);
             seedGiven = true;
-        } else if (name == "--key") {
-            const char* colon = strchr(value, ':');
-            std::string seconds = colon ? std::string(value, colon) : value;
-            TimedKey key;
-            if (!ParseSeconds(seconds.c_str(), key.time)) {
-                error = "--key needs SECONDS[:KEYNAME], for example key=5 or key=5:enter.";
-                return false;
-            }
-            if (!ParseKeyName(colon ? colon + 1 : "space", key.stroke)) {
-                error = std::string("Unknown key name '") + (colon + 1) +
-                        "': use space, enter, escape, shift, ctrl-break or a letter a-z.";
-                return false;
-            }
+            i++;
+        } else if (strcmp(name, "--key") == 0 && value && ReadScriptedKey(value, key)) {
             setup.keys.push_back(key);
+            i++;
         } else {
-            error = "Unknown option '" + name + "'.";
             return false;
         }
     }
     return true;
 }
 
+// Back at the DOS prompt, as DOS would show it: the screen stays, its cursor
+// blinking, the sound silent, until the page asks for another run.
+static void StayAtPrompt()
+{
+    while (!WebRunAgain())
+        WaitOneFrame();
+}
+
 int main(int argc, char** argv)
 {
     SessionSetup setup;
     bool seedGiven = false;
-    std::string error;
-    if (!ReadArguments(argc, argv, setup, seedGiven, error)) {
-        WebShowError(error.c_str());
+    if (!ReadArguments(argc, argv, setup, seedGiven)) {
+        WebShowError("The page handed the program an option it does not take.");
         return 2;
     }
-    if (!seedGiven)
-        setup.machine.startTickCount = WebTicksSinceMidnight();
     // A person at the page: a key read with nothing typed waits frame by frame.
     setup.interactive = true;
-    SessionStart(setup);
-    double hold = WebHoldTime();
-    if (hold >= 0)
-        VpcAt(static_cast<Nanoseconds>(hold), HoldPicture);
-    SessionOutput page;
-    page.sound = QueueSound;
-    SessionAddOutput(page);
-    StartOnClick();
-    SessionResult result = SessionRun();
-    // Back at the DOS prompt, as DOS would show it: the screen stays, its cursor
-    // blinking, the sound silent.
-    SessionShowPrompt();
-    WebEnded(result.exitCode);
-    for (;;)
-        WaitOneFrame();
+    for (;;) {
+        if (!seedGiven)
+            setup.machine.startTickCount = WebTicksSinceMidnight();
+        SessionStart(setup);
+        double hold = WebHoldTime();
+        if (hold >= 0)
+            VpcAt(static_cast<Nanoseconds>(hold), HoldPicture);
+        SessionOutput page;
+        page.sound = QueueSound;
+        SessionAddOutput(page);
+        StartPacing();
+        SessionResult result = SessionRun();
+        SessionShowPrompt();
+        WebEnded(result.exitCode);
+        StayAtPrompt();
+    }
 }

@@ -8,6 +8,7 @@
 
 static Nanoseconds Target;
 static bool FrameReady;
+static bool ShownWaiting;
 
 static void TakeKeys()
 {
@@ -31,6 +32,14 @@ static void OnRetrace(int64_t frame)
     FrameReady = true;
 }
 
+static void ShowWaiting()
+{
+    bool waiting = SessionWaitingForKey();
+    if (waiting != ShownWaiting)
+        WebShowWaiting(waiting);
+    ShownWaiting = waiting;
+}
+
 static void Step()
 {
     if (!FrameReady)
@@ -38,16 +47,21 @@ static void Step()
     FrameReady = false;
     FlushSound();
     ShowScreen();
+    ShowWaiting();
     WebWaitFrame();
     TakeKeys();
     Target = static_cast<Nanoseconds>(WebClockTarget(static_cast<double>(VpcNow())));
 }
 
-void StartOnClick()
+void StartPacing()
 {
+    FrameReady = false;
+    ShownWaiting = false;
+    ResetSound();
+    ForgetShownScreen();
     DrawScreen();
     ShowScreen();
-    WebWaitFrame(); // the page wakes the program when it starts
+    WebWaitFrame(); // the page wakes the program when it starts the run
     Target = VpcNow();
     VpcOnRetrace(OnRetrace);
     VpcOnAdvance(Step);

@@ -10,15 +10,20 @@ void WebWaitFrame();
 double WebClockTarget(double now);
 // The next key event typed on the page, or -1: kind << 16 | scan code << 8 | ASCII.
 int WebTakeKey();
-// Puts a picture of RGBA pixels on the canvas: the screen at virtual time `time`.
-void WebShowPicture(const uint8_t* rgba, int width, int height, double time);
+// Puts rows `firstRow` to `firstRow + rowCount - 1` of a picture of RGBA pixels on the
+// canvas (the rest is as last shown): the screen at virtual time `time`.
+void WebShowPicture(const uint8_t* rgba, int width, int height, int firstRow, int rowCount, double time);
 // Hands rendered sound to the page: interleaved stereo 16-bit frames at OplSampleRate,
 // the first of them frame `firstFrame` of the run.
 void WebSendSound(const int16_t* frames, int count, double firstFrame);
+// Whether the program now waits for a keystroke with nothing typed.
+void WebShowWaiting(int waiting);
 // Virtual time at which the page asked the run to stop and hold its picture; < 0: never.
 double WebHoldTime();
 void WebHeld(double time);
 void WebEnded(int code);
+// Whether the page has asked, since the last run ended, for the intro to run again.
+int WebRunAgain();
 void WebShowError(const char* message);
 // The BIOS tick count now on the page's own clock, the run's random seed.
 uint32_t WebTicksSinceMidnight();

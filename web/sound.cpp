@@ -8,6 +8,12 @@ static int16_t Pending[2 * PendingLimit];
 static int PendingCount;
 static int64_t SentFrames; // frames handed to the page since the run began
 
+void ResetSound()
+{
+    PendingCount = 0;
+    SentFrames = 0;
+}
+
 void FlushSound()
 {
     if (PendingCount == 0)

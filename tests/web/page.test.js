@@ -1,6 +1,7 @@
 // The web page in a real browser: Debian's chromium, driven by playwright-core,
 // loads build/web/ from a server on 127.0.0.1 and is checked on its canvas, its
-// sound and its keys, and against the headless build's screenshots.
+// sound, its keys and taps, its layout on laptops and phones, and against the
+// headless build's screenshots.
 'use strict';
 
 const { test, describe, before, after } = require('node:test');
@@ -14,18 +15,23 @@ const path = require('node:path');
 const Chromium = '/usr/bin/chromium';
 const WebDir = process.env.WEB_DIR;
 const IntroBinary = process.env.INTRO_BINARY;
+const IntroCom = process.env.INTRO_COM;
 const ScratchDir = process.env.SCRATCH_DIR || fs.mkdtempSync(path.join(os.tmpdir(), 'web-test-'));
 const SampleRate = 49716;
 
 // The logo's box on the 320x200 screen.
 const LogoBox = { left: 61, top: 40, right: 242, bottom: 124 };
 const CreditsText = 'Coded By Tandorak GFX By JEM OF [GLoW]';
+const Prompt = 'C:\\DEMOS\\PEACH>';
 
 const missing = !fs.existsSync(Chromium) ? `no ${Chromium} (Debian package chromium)`
   : !WebDir || !fs.existsSync(path.join(WebDir, 'intro.wasm')) ? 'no web page built (WEB_DIR)'
   : null;
 
-const Types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css' };
+const Types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
+  '.svg': 'image/svg+xml',
+};
 
 // A static server of the page's folder, as anyone would put it up.
 function serve(root) {
@@ -53,30 +59,36 @@ function hostShot(name, seconds, options) {
 }
 
 describe('the web page', { skip: missing || false }, () => {
-  let server, context, base;
+  let server, browser, context, base;
 
   before(async () => {
     fs.mkdirSync(ScratchDir, { recursive: true });
     const { chromium } = require('playwright-core');
     server = await serve(WebDir);
     base = `http://127.0.0.1:${server.address().port}/`;
-    context = await chromium.launchPersistentContext(fs.mkdtempSync(path.join(ScratchDir, 'profile-')), {
+    browser = await chromium.launch({
       executablePath: Chromium,
       headless: true,
       args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
         '--disable-background-networking', '--disable-component-update', '--disable-sync'],
     });
+    context = await browser.newContext();
   });
 
   after(async () => {
-    if (context) await context.close();
+    if (browser) await browser.close();
     if (server) server.close();
   });
 
-  async function open(query = '') {
-    const page = await context.newPage();
+  // Opens the page in `where` (a browser context); the page's errors and every
+  // failed request are kept on it.
+  async function open(query = '', where = context) {
+    const page = await where.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
+    page.on('response', (response) => {
+      if (response.status() >= 400) errors.push(`${response.status()} ${response.url()}`);
+    });
     await page.goto(base + 'index.html' + query);
     page.errors = errors;
     return page;
@@ -164,15 +176,20 @@ describe('the web page', { skip: missing || false }, () => {
 
     await page.keyboard.press('Space');
     await waitFor(page, () => intro.state().width === 640, null, 15000);
+    // Typed while the credits are typed: the prompt after the intro echoes it.
+    await page.keyboard.type('dir');
     await waitFor(page, (text) => intro.text()[0].includes(text), CreditsText, 30000);
     await waitFor(page, () => intro.state().exitCode !== null, null, 10000);
     assert.equal((await state(page)).exitCode, 0);
     assert.match(await page.locator('#status').textContent(), /ended/);
     // Back at DOS: the prompt on the row under the credits, as in the window.
     const rows = await page.evaluate(() => intro.text());
-    const prompt = rows.findIndex((row) => row.startsWith('C:\\DEMOS\\PEACH>'));
+    const prompt = rows.findIndex((row) => row.startsWith(Prompt));
     const credits = rows.findIndex((row) => row.includes(CreditsText));
     assert.ok(credits >= 0 && prompt > credits, `the prompt under the credits:\n${rows.join('\n')}`);
+    assert.equal(rows[prompt].trimEnd(), Prompt + 'dir');
+    // The line-drawing characters around the credits, in Unicode.
+    assert.ok(rows[credits].includes(`─═ ${CreditsText} ═─`), rows[credits]);
     // The line is on the canvas too: lit pixels in the top text row.
     const lit = await page.evaluate(() => {
       const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 16).data;
@@ -217,18 +234,145 @@ describe('the web page', { skip: missing || false }, () => {
     });
   }
 
-  test('a bad option in the address is named on the page, and nothing runs', async () => {
+  test('a bad option in the address is named on the page, in its own words, and nothing runs', async () => {
     for (const [query, message] of [
-      ['?seed=x', /--seed needs a whole number/],
-      ['?key=5:tab', /Unknown key name 'tab'/],
-      ['?speed=2', /Unknown option 'speed'/],
-      ['?hold=soon', /hold needs SECONDS/],
+      ['?seed=x', 'The address gives seed=x: a seed is a whole number from 0 to 4,294,967,295.'],
+      ['?seed=4294967296', 'The address gives seed=4294967296: a seed is a whole number from 0 to 4,294,967,295.'],
+      ['?seed=-1', 'The address gives seed=-1: a seed is a whole number from 0 to 4,294,967,295.'],
+      ['?key=5:tab', 'The address gives key=5:tab: a key is space, enter, escape, shift, ctrl-break or a letter a-z, as in key=5:enter.'],
+      ['?key=0x10', 'The address gives key=0x10: a time is decimal seconds from 0 to 3,600, such as 12 or 0.5.'],
+      ['?key=1e5', 'The address gives key=1e5: a time is decimal seconds from 0 to 3,600, such as 12 or 0.5.'],
+      ['?key=3600.5', 'The address gives key=3600.5: a time is decimal seconds from 0 to 3,600, such as 12 or 0.5.'],
+      ['?key=', 'The address gives key=: a time is decimal seconds from 0 to 3,600, such as 12 or 0.5.'],
+      ['?hold=soon', 'The address gives hold=soon: a time is decimal seconds from 0 to 3,600, such as 12 or 0.5.'],
+      ['?fast=1', 'The address gives fast=1: fast takes no value.'],
+      ['?speed=2', 'The address gives speed=2: this page takes seed, key, no-opl, hold and fast.'],
     ]) {
       const page = await open(query);
       await waitFor(page, () => intro.state().error !== null);
-      assert.match(await page.locator('#status').textContent(), message, query);
+      assert.equal(await page.locator('#status').textContent(), message, query);
       assert.equal(await page.locator('#start').isHidden(), true, query);
       await page.close();
     }
+  });
+
+  test('the times the rule allows are taken: 0, 3,600, decimals', async () => {
+    for (const query of ['?key=0', '?key=3600:a', '?key=.5&key=12.25:enter', '?seed=4294967295&no-opl']) {
+      const page = await open(query);
+      await waitFor(page, () => intro.state().width === 640);
+      assert.equal((await state(page)).error, null, query);
+      await page.close();
+    }
+  });
+
+  test('Shift alone ends the graphics stage, and the page says that the intro waits for a key', async () => {
+    const page = await open('?fast');
+    await page.click('#start');
+    await waitFor(page, () => intro.state().width === 320 && intro.state().time >= 3);
+    assert.equal((await state(page)).waiting, false);
+    await page.keyboard.press('Shift');
+    await waitFor(page, () => intro.state().waiting, null, 15000);
+    assert.equal((await state(page)).width, 640, 'back in text mode');
+    assert.match(await page.locator('#status').textContent(), /waits for a key: press one \(Shift, Ctrl or Alt alone/);
+    await page.waitForTimeout(1000);
+    assert.equal((await state(page)).waiting, true, 'still waiting: Shift is no keystroke');
+    await page.keyboard.press('Space');
+    await waitFor(page, () => !intro.state().waiting, null, 10000);
+    assert.doesNotMatch(await page.locator('#status').textContent(), /waits/);
+    await waitFor(page, (text) => intro.text()[0].includes(text), CreditsText, 30000);
+    await page.close();
+  });
+
+  test('the link downloads INTRO.COM, byte for byte the DOS build', async () => {
+    const page = await open();
+    const link = page.locator('#download');
+    assert.ok(await link.isVisible());
+    assert.match(await page.locator('.dos').textContent(), /dosbox INTRO\.COM/);
+    const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+    assert.equal(download.suggestedFilename(), 'INTRO.COM');
+    const saved = path.join(ScratchDir, 'downloaded.com');
+    await download.saveAs(saved);
+    assert.ok(fs.readFileSync(saved).equals(fs.readFileSync(IntroCom)), 'the download is build/INTRO.COM');
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  // The first screen of a laptop and of a phone either way up. On each, before the
+  // start, the title, the picture and its controls are on screen; while the intro
+  // plays, the whole picture is. A tap (phone) or a key (laptop) ends the graphics
+  // stage, the credits and the prompt follow, and "Run again" starts it afresh.
+  for (const viewport of [
+    { width: 1366, height: 768 },
+    { width: 1280, height: 800 },
+    { width: 1920, height: 1080 },
+    { width: 390, height: 844, phone: true },
+    { width: 844, height: 390, phone: true },
+  ]) {
+    const name = `${viewport.width}x${viewport.height}${viewport.phone ? ' (touch)' : ''}`;
+    test(`on ${name}: all on screen, the graphics stage ended by a ${viewport.phone ? 'tap' : 'key'}, run again`, async () => {
+      const where = await browser.newContext({
+        viewport: { width: viewport.width, height: viewport.height },
+        hasTouch: !!viewport.phone,
+        isMobile: !!viewport.phone,
+      });
+      const page = await open('?fast', where);
+      await waitFor(page, () => intro.state().width === 640);
+      const onScreen = async (selector) => {
+        const box = await page.locator(selector).boundingBox();
+        assert.ok(box && box.x >= 0 && box.y >= 0 && box.x + box.width <= viewport.width + 0.5 &&
+          box.y + box.height <= viewport.height + 0.5, `${selector} on screen at ${name}: ${JSON.stringify(box)}`);
+        return box;
+      };
+      for (const selector of ['h1', '#screen', '#start', '#status', '#fullscreen']) await onScreen(selector);
+      assert.equal(await page.locator('#break').isVisible(), false, 'no Break before a touch');
+
+      if (viewport.phone) await page.tap('#start');
+      else await page.click('#start');
+      await waitFor(page, () => intro.state().width === 320 && intro.state().time >= 3);
+      const picture = await onScreen('#screen');
+      assert.ok(Math.abs(picture.width / picture.height - 4 / 3) < 0.01, `4:3, got ${picture.width}x${picture.height}`);
+      if (viewport.phone && viewport.width > viewport.height)
+        assert.ok(picture.height >= viewport.height - 1, `the picture takes the screen: ${picture.height}`);
+      assert.equal(await page.locator('#break').isVisible(), !!viewport.phone, 'Break only on a touched page');
+      if (viewport.phone) {
+        await onScreen('#break');
+        // Fullscreen shows the picture alone, whole and as large as the screen allows.
+        await page.tap('#fullscreen');
+        await waitFor(page, () => document.fullscreenElement !== null || document.getElementById('frame').classList.contains('filled'));
+        const full = await onScreen('#screen');
+        assert.ok(Math.max(full.width / viewport.width, full.height / viewport.height) > 0.99, `fullscreen picture: ${JSON.stringify(full)}`);
+        await page.evaluate(() => document.fullscreenElement ? document.exitFullscreen() : document.getElementById('frame').classList.remove('filled'));
+        await page.tap('#screen');
+      } else {
+        await page.keyboard.press('Enter');
+      }
+      await waitFor(page, () => intro.state().width === 640, null, 15000);
+      await waitFor(page, (text) => intro.text()[0].includes(text), CreditsText, 30000);
+      await waitFor(page, () => intro.state().exitCode !== null, null, 15000);
+      assert.equal((await state(page)).exitCode, 0);
+      const rows = await page.evaluate(() => intro.text());
+      assert.ok(rows.some((row) => row.startsWith(Prompt)), `the prompt:\n${rows.join('\n')}`);
+
+      const again = await onScreen('#again');
+      assert.ok(again.width > 0);
+      if (viewport.phone) await page.tap('#again');
+      else await page.click('#again');
+      await waitFor(page, () => intro.state().runs === 2 && intro.state().exitCode === null);
+      assert.equal(await page.locator('#again').isVisible(), false);
+      await waitFor(page, () => intro.state().width === 320 && intro.state().time >= 3, null, 15000);
+      assert.deepEqual(page.errors, []);
+      await where.close();
+    });
+  }
+
+  test('Break on a touch screen breaks the intro as Ctrl+Break does', async () => {
+    const where = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
+    const page = await open('', where);
+    await page.tap('#start');
+    await waitFor(page, () => intro.state().width === 320 && intro.state().time >= 2);
+    await page.tap('#break');
+    await waitFor(page, () => intro.state().exitCode !== null, null, 15000);
+    assert.equal((await state(page)).exitCode, 255);
+    await where.close();
   });
 });

@@ -1,6 +1,7 @@
 // The page around the program (intro.js and intro.wasm): it starts the run on a
-// click, gives the program the canvas, the keyboard, the audio clock and the
-// AudioWorklet, and lets anyone look in through window.intro.
+// click or a tap, gives the program the canvas, the keyboard (or taps on a touch
+// screen), the audio clock and the AudioWorklet, runs it again on request, and lets
+// anyone look in through window.intro.
 'use strict';
 
 (function () {
@@ -32,11 +33,23 @@
   };
   const KeyMake = 0, KeyBreak = 1, KeyCtrlBreak = 2;
   const ControlAscii = { Enter: 13, NumpadEnter: 13, Escape: 27, Backspace: 8, Tab: 9 };
+  // A tap on the picture is the space bar, held this long.
+  const Space = (0x39 << 8) | 32, TapHold = 100;
+
+  // Code page 437, the VGA's characters, in Unicode.
+  const CodePage437 =
+    ' ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼' +
+    ' !"#$%&\'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~⌂' +
+    'ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀' +
+    'αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0';
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
+  const frame = document.getElementById('frame');
   const overlay = document.getElementById('start');
   const status = document.getElementById('status');
+  const breakButton = document.getElementById('break');
+  const againButton = document.getElementById('again');
   const params = new URLSearchParams(location.search);
 
   const state = {
@@ -48,28 +61,65 @@
     held: null, // virtual seconds at which ?hold stopped the run
     exitCode: null,
     error: null,
+    waiting: false, // the intro waits for a keystroke with nothing typed
+    touch: false, // the page has been touched: taps are keys, Break is shown
+    runs: 0, // runs started
   };
   const sound = { played: 0, loud: 0, peak: 0, dropped: 0, sent: 0 };
   const keys = [];
   let audio = null; // { context, node }
   let origin = 0; // clock seconds at virtual time 0
   let wakeOnStart = null;
+  let againAsked = false;
+  let hint = '';
 
   function say(text) {
     status.textContent = text;
   }
 
-  // The options the program takes from the address: seed, key (repeatable), no-opl.
-  // ?hold=SECONDS and ?fast belong to the page.
+  // What the status line says while the intro runs, for keys or for taps.
+  function runningHint(touch = state.touch) {
+    return touch
+      ? 'A tap on the picture is a key press; Break breaks the intro as Ctrl+Break does on DOS.'
+      : 'Any key ends the graphics stage; Ctrl+C breaks the intro as Ctrl+Break does on DOS.';
+  }
+
+  function setHint(text) {
+    hint = text;
+    if (!state.waiting && !state.error) say(text);
+  }
+
+  // The address's options, checked here in the page's own words: seed=N, key=SECONDS[:KEY]
+  // (repeatable), no-opl and, for the page itself, hold=SECONDS and fast. The program
+  // gets them checked, as --seed N, --key NANOSECONDS:KEY and --no-opl.
+  const KeyNames = /^(space|enter|escape|shift|ctrl-break|[a-z])$/;
+  const TimeRule = 'a time is decimal seconds from 0 to 3,600, such as 12 or 0.5';
+  function readTime(name, text) {
+    if (!/^(\d+(\.\d*)?|\.\d+)$/.test(text) || Number(text) > 3600)
+      throw new Error(`The address gives ${name}=${text}: ${TimeRule}.`);
+    return Math.floor(Number(text) * 1e9 + 0.5);
+  }
   function programArguments() {
     const args = [];
     for (const [name, value] of params) {
-      if (name === 'seed' || name === 'key') args.push('--' + name, value);
-      else if (name === 'no-opl') args.push('--no-opl');
-      else if (name === 'hold' && !(Number(value) >= 0))
-        throw new Error('hold needs SECONDS, a virtual time such as hold=6.5.');
-      else if (name !== 'hold' && name !== 'fast')
-        throw new Error(`Unknown option '${name}' in the address: the page takes seed, key, no-opl, hold and fast.`);
+      if (name === 'seed') {
+        if (!/^\d+$/.test(value) || Number(value) > 4294967295)
+          throw new Error(`The address gives seed=${value}: a seed is a whole number from 0 to 4,294,967,295.`);
+        args.push('--seed', String(Number(value)));
+      } else if (name === 'key') {
+        const [time, key = 'space', ...rest] = value.split(':');
+        const ns = readTime('key', time);
+        if (rest.length || !KeyNames.test(key))
+          throw new Error(`The address gives key=${value}: a key is space, enter, escape, shift, ctrl-break or a letter a-z, as in key=5:enter.`);
+        args.push('--key', `${ns}:${key}`);
+      } else if (name === 'hold') {
+        readTime('hold', value);
+      } else if (name === 'no-opl' || name === 'fast') {
+        if (value !== '') throw new Error(`The address gives ${name}=${value}: ${name} takes no value.`);
+        if (name === 'no-opl') args.push('--no-opl');
+      } else {
+        throw new Error(`The address gives ${name}=${value}: this page takes seed, key, no-opl, hold and fast.`);
+      }
     }
     return args;
   }
@@ -99,14 +149,25 @@
     }
   }
 
+  function beginRun() {
+    origin = clockSeconds();
+    keys.length = 0;
+    state.exitCode = null;
+    state.runs++;
+    document.body.classList.add('playing');
+    againButton.hidden = true;
+    breakButton.hidden = !state.touch;
+    setHint(runningHint());
+  }
+
   async function start() {
     if (state.started) return;
     overlay.hidden = true;
     const problem = await startSound();
     state.clock = audio ? 'audio' : 'wall';
-    if (problem) say(problem);
-    origin = clockSeconds();
     state.started = true;
+    beginRun();
+    if (problem) setHint(problem);
     canvas.focus();
     if (wakeOnStart) {
       const wake = wakeOnStart;
@@ -115,8 +176,12 @@
     }
   }
 
+  function playing() {
+    return state.started && state.exitCode === null && state.held === null;
+  }
+
   function keyEvent(event, down) {
-    if (!state.started || state.exitCode !== null) return;
+    if (!playing()) return;
     if (down && event.ctrlKey && event.code === 'KeyC') {
       keys.push(KeyCtrlBreak << 16); // Ctrl+C stands in for Ctrl+Break
       event.preventDefault();
@@ -130,6 +195,46 @@
     if (event.ctrlKey && /^[a-z]$/i.test(event.key)) ascii = event.key.toLowerCase().charCodeAt(0) - 96;
     keys.push(((down ? KeyMake : KeyBreak) << 16) | (scan << 8) | ascii);
     event.preventDefault();
+  }
+
+  // The first touch turns the page into a touch page: taps are keys, Break is shown.
+  function noteTouch(event) {
+    if (event.pointerType === 'mouse' || state.touch) return;
+    state.touch = true;
+    document.body.classList.add('touch');
+    if (playing()) {
+      breakButton.hidden = false;
+      setHint(runningHint());
+    }
+  }
+
+  function tap(event) {
+    if (event.pointerType === 'mouse' || !playing()) return;
+    event.preventDefault();
+    keys.push((KeyMake << 16) | Space);
+    setTimeout(() => keys.push((KeyBreak << 16) | Space), TapHold);
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement || document.webkitFullscreenElement) {
+      (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+      return;
+    }
+    if (frame.classList.contains('filled')) {
+      frame.classList.remove('filled');
+      return;
+    }
+    const request = frame.requestFullscreen || frame.webkitRequestFullscreen;
+    // Without the fullscreen API (a phone's browser may have none), the picture
+    // fills the window instead.
+    if (!request) {
+      frame.classList.add('filled');
+      return;
+    }
+    Promise.resolve(request.call(frame)).then(() => {
+      if (state.touch && screen.orientation && screen.orientation.lock)
+        screen.orientation.lock('landscape').catch(() => {});
+    }).catch(() => frame.classList.add('filled'));
   }
 
   // What the program calls, through bridge.js.
@@ -148,12 +253,17 @@
     takeKey() {
       return keys.length ? keys.shift() : -1;
     },
-    showPicture(rgba, width, height, timeNs) {
+    // Rows firstRow.. of the picture at `rgba` in the program's memory; the rest of
+    // the canvas is as last shown.
+    showPicture(buffer, rgba, width, height, firstRow, rowCount, timeNs) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;
         canvas.height = height;
       }
-      context.putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer, rgba.byteOffset, rgba.length), width, height), 0, 0);
+      if (rowCount > 0) {
+        const pixels = new Uint8ClampedArray(buffer, rgba + firstRow * width * 4, rowCount * width * 4);
+        context.putImageData(new ImageData(pixels, width, rowCount), 0, firstRow);
+      }
       state.width = width;
       state.height = height;
       state.time = timeNs / 1e9;
@@ -165,16 +275,31 @@
       sound.sent += samples.length / 2;
       audio.node.port.postMessage({ at, samples }, [samples.buffer]);
     },
+    showWaiting(waiting) {
+      state.waiting = waiting;
+      if (waiting)
+        say(state.touch ? 'The intro waits for a key: tap the picture.'
+          : 'The intro waits for a key: press one (Shift, Ctrl or Alt alone is no keystroke).');
+      else say(hint);
+    },
     holdTime() {
-      return params.has('hold') ? Number(params.get('hold')) * 1e9 : -1;
+      return params.has('hold') ? readTime('hold', params.get('hold')) : -1;
     },
     held(timeNs) {
       state.held = timeNs / 1e9;
     },
     ended(code) {
       state.exitCode = code;
-      say(code === 0 ? 'The intro has ended, as on DOS. Reload the page to watch it again.'
-        : `The intro was broken off (exit code ${code}). Reload the page to watch it again.`);
+      state.waiting = false;
+      document.body.classList.remove('playing');
+      breakButton.hidden = true;
+      againButton.hidden = false;
+      setHint(code === 0 ? 'The intro has ended, as on DOS.' : `The intro was broken off (exit code ${code}).`);
+    },
+    runAgain() {
+      const asked = againAsked;
+      againAsked = false;
+      return asked;
     },
     showError(message) {
       state.error = message;
@@ -192,13 +317,14 @@
   window.intro = {
     state: () => Object.assign({}, state),
     sound: () => Object.assign({}, sound),
-    // The text screen's 25 rows of characters.
+    // The text screen's 25 rows, in Unicode.
     text() {
-      const memory = Module.HEAPU8.subarray(Module._WebTextMemory(), Module._WebTextMemory() + 4000);
+      const start = Module._WebTextMemory();
+      const memory = Module.HEAPU8.subarray(start, start + 4000);
       const rows = [];
       for (let row = 0; row < 25; row++) {
         let line = '';
-        for (let column = 0; column < 80; column++) line += String.fromCharCode(memory[(row * 80 + column) * 2]);
+        for (let column = 0; column < 80; column++) line += CodePage437[memory[(row * 80 + column) * 2]];
         rows.push(line);
       }
       return rows;
@@ -212,14 +338,25 @@
     Page.showError(error.message);
     return;
   }
+  if (window.matchMedia && matchMedia('(hover: none) and (pointer: coarse)').matches) {
+    overlay.textContent = 'Tap to start';
+    say(runningHint(true));
+  }
   overlay.addEventListener('click', start);
+  window.addEventListener('pointerdown', noteTouch, true);
+  canvas.addEventListener('pointerdown', tap);
   window.addEventListener('keydown', (event) => keyEvent(event, true));
   window.addEventListener('keyup', (event) => keyEvent(event, false));
-  document.getElementById('fullscreen').addEventListener('click', () => {
-    const frame = document.getElementById('frame');
-    if (document.fullscreenElement) document.exitFullscreen();
-    else if (frame.requestFullscreen) frame.requestFullscreen();
+  breakButton.addEventListener('click', () => {
+    if (playing()) keys.push(KeyCtrlBreak << 16);
   });
+  againButton.addEventListener('click', () => {
+    if (state.exitCode === null) return;
+    againAsked = true;
+    beginRun();
+    canvas.focus();
+  });
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
 
   window.Module = {
     page: Page,
