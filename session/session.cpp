@@ -1,7 +1,6 @@
 // The session: what every front end does around the program, done once.
 #include "session/session.h"
 #include <signal.h>
-#include <memory>
 #include "intro/intro.h"
 
 // An output, and whether it still takes sound and pictures (until it is finished).
@@ -9,7 +8,7 @@ struct ActiveOutput {
     SessionOutput output;
     bool active;
 };
-static std::vector<std::shared_ptr<ActiveOutput>> Outputs;
+static std::vector<ActiveOutput> Outputs;
 static bool Interactive;
 static bool Waiting;
 static volatile sig_atomic_t RequestedStop;
@@ -21,9 +20,9 @@ static const Nanoseconds GiveUpAfterLastKey = 60 * NsPerSecond;
 
 static void SendSound(const int16_t* frames, int count)
 {
-    for (auto& entry : Outputs)
-        if (entry->output.sound)
-            entry->output.sound(frames, count);
+    for (ActiveOutput& entry : Outputs)
+        if (entry.active && entry.output.sound)
+            entry.output.sound(frames, count);
 }
 
 static void CheckRequestedStop()
@@ -71,12 +70,12 @@ void SessionStart(const SessionSetup& setup)
 
 void SessionAddOutput(const SessionOutput& output)
 {
-    auto entry = std::make_shared<ActiveOutput>(ActiveOutput{output, true});
-    Outputs.push_back(entry);
+    size_t index = Outputs.size();
+    Outputs.push_back({output, true});
     if (output.retrace)
-        VpcOnRetrace([entry](int64_t frame) {
-            if (entry->active)
-                entry->output.retrace(frame);
+        VpcOnRetrace([index](int64_t frame) {
+            if (Outputs[index].active)
+                Outputs[index].output.retrace(frame);
         });
 }
 
@@ -85,18 +84,25 @@ void SessionRequestStop(int exitCode) { RequestedStop = exitCode; }
 
 const SessionResult& SessionEnding() { return Ending; }
 
-// Completes the outputs with or without a tail, each once, and drops them: sound
-// rendered from then on goes to the others only. The first problem said is kept.
+// Whether an output still takes sound and pictures.
+static bool AnyActive()
+{
+    for (const ActiveOutput& entry : Outputs)
+        if (entry.active)
+            return true;
+    return false;
+}
+
+// Completes the active outputs with or without a tail, each once: sound and pictures
+// rendered from then on go to the others only. The first problem said is kept.
 static void FinishOutputs(bool tail, bool& failed, std::string& error)
 {
-    std::vector<std::shared_ptr<ActiveOutput>> finishing, staying;
-    for (auto& entry : Outputs)
-        (entry->output.tail == tail ? finishing : staying).push_back(entry);
-    Outputs.swap(staying);
-    for (auto& entry : finishing) {
-        entry->active = false;
+    for (ActiveOutput& entry : Outputs) {
+        if (!entry.active || entry.output.tail != tail)
+            continue;
+        entry.active = false;
         std::string problem;
-        if (entry->output.finish && !entry->output.finish(problem)) {
+        if (entry.output.finish && !entry.output.finish(problem)) {
             failed = true;
             if (error.empty())
                 error = problem;
@@ -124,7 +130,7 @@ SessionResult SessionRun()
     bool failed = false;
     std::string error;
     FinishOutputs(false, failed, error);
-    if (result.programEnded && !Outputs.empty()) {
+    if (result.programEnded && AnyActive()) {
         // Nothing of the intro runs any more: the clock only renders the chip and the
         // retraces for the recordings (keys and stops still scheduled do no harm).
         try {
