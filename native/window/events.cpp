@@ -3,10 +3,12 @@
 #include "native/window/window.h"
 #include "session/session.h"
 
+// One pump of the display's connection, then every event it brought.
 void WindowPumpEvents()
 {
+    SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (event.type == SDL_QUIT)
             throw SessionStop{0, StopReason::Closed, nullptr};
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
