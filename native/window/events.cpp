@@ -1,6 +1,7 @@
 // The window's event pump: keys go to the keyboard, closing the window ends the run.
 #include <SDL.h>
 #include "native/window/window.h"
+#include "native/window/x11_pixels.h"
 #include "session/session.h"
 
 // One pump of the display's connection, then every event it brought.
@@ -13,5 +14,7 @@ void WindowPumpEvents()
             throw SessionStop{0, StopReason::Closed, nullptr};
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
             WindowHandleKey(event.key);
+        if (event.type == SDL_SYSWMEVENT)
+            X11PixelsTakeEvent(*event.syswm.msg);
     }
 }

@@ -8,6 +8,7 @@
 #include "machine/vpc/vpc.h"
 #include "native/window/picture.h"
 #include "native/window/window.h"
+#include "native/window/x11_pixels.h"
 
 static SDL_Window* Window;
 static SDL_Renderer* Renderer;
@@ -15,6 +16,7 @@ static SDL_Texture* Texture;
 static int TextureWidth, TextureHeight;
 static bool IntegerScaling;
 static int RefreshHertz;
+static bool OwnX11Pixels; // x11_pixels.cpp has the window's pixels
 static bool RedrawAll = true; // the window lost its picture or changed size
 
 // A VGA sends 400 scan lines a frame in every mode the intro uses (mode 13h doubles
@@ -150,9 +152,11 @@ bool WindowOpen(bool integerScaling, std::string& error)
         if (!Renderer || !GpuRenders())
             UseWindowPixels();
     } else if (Window) {
-        UseWindowPixels();
+        OwnX11Pixels = X11PixelsOpen(Window);
+        if (!OwnX11Pixels)
+            UseWindowPixels();
     }
-    if (!Window || (!Renderer && !SDL_GetWindowSurface(Window))) {
+    if (!Window || (!Renderer && !OwnX11Pixels && !SDL_GetWindowSurface(Window))) {
         error = "Cannot open a window (" + std::string(SDL_GetError()) + "); run with --headless instead.";
         WindowClose();
         return false;
@@ -167,6 +171,9 @@ bool WindowOpen(bool integerScaling, std::string& error)
 void WindowClose()
 {
     SDL_DelEventWatch(WatchWindow, nullptr);
+    if (OwnX11Pixels)
+        X11PixelsClose();
+    OwnX11Pixels = false;
     if (Texture)
         SDL_DestroyTexture(Texture);
     if (Renderer)
@@ -229,6 +236,17 @@ static void PresentToWindowPixels()
         SDL_UpdateWindowSurfaceRects(Window, rects, count);
 }
 
+// On X11, the same into pixels shared with the server, sent without waiting for it.
+static void PresentToX11Pixels()
+{
+    PixelTarget target;
+    if (!X11PixelsTarget(Window, target))
+        return;
+    target.picture = FitPicture(target.width, target.height, IntegerScaling);
+    static DrawnRect drawn[MostDrawnRects];
+    X11PixelsSend(drawn, PictureDraw(target, drawn));
+}
+
 void WindowPresent()
 {
     // Nothing to show in a hidden window; the clock goes on in WindowPace.
@@ -239,6 +257,8 @@ void WindowPresent()
     RedrawAll = false;
     if (Renderer)
         PresentTexture();
+    else if (OwnX11Pixels)
+        PresentToX11Pixels();
     else
         PresentToWindowPixels();
 }
