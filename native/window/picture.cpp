@@ -64,7 +64,7 @@ uint64_t Load8(const uint8_t* bytes)
 }
 
 // The DAC entries whose colour changed since the last draw. A few of them (the
-// scroller's pulse changes one) are looked for eight pixels at a time.
+// scroller's pulse changes one) are looked for by comparing bytes.
 struct Recolours {
     bool entry[256];
     int count;
@@ -72,43 +72,48 @@ struct Recolours {
 };
 
 const uint64_t EveryByte = 0x0101010101010101ull;
+const uint64_t LowSevenBits = EveryByte * 0x7F;
 
-bool WordRecoloured(uint64_t pixels, const Recolours& recolours)
+// 80h in each byte of `bytes` that is zero, 00h in the others.
+uint64_t ZeroBytes(uint64_t bytes) { return ~(((bytes & LowSevenBits) + LowSevenBits) | bytes | LowSevenBits); }
+
+// 80h in the byte of each of the eight pixels from `x` on (the lowest byte the first
+// pixel) that differs from the pixel last drawn or whose colour changed.
+uint64_t ChangedPixels(const uint8_t* now, const uint8_t* shown, int x, const Recolours& recolours)
 {
+    uint64_t pixels = Load8(now + x);
+    uint64_t changed = ~ZeroBytes(pixels ^ Load8(shown + x)) & (EveryByte << 7);
     if (recolours.count > 4) {
         for (int i = 0; i < 8; i++)
-            if (recolours.entry[(pixels >> (8 * i)) & 0xFF])
-                return true;
-        return false;
+            if (recolours.entry[now[x + i]])
+                changed |= uint64_t(0x80) << (8 * i);
+    } else {
+        for (int i = 0; i < recolours.count; i++)
+            changed |= ZeroBytes(pixels ^ recolours.spread[i]);
     }
-    for (int i = 0; i < recolours.count; i++) {
-        uint64_t equal = pixels ^ recolours.spread[i]; // a zero byte where a pixel shows the entry
-        if ((equal - EveryByte) & ~equal & (EveryByte << 7))
-            return true;
-    }
-    return false;
+    return changed;
 }
 
-// The pieces of a frame-buffer row that differ from the row last drawn, or whose
-// colour changed; eight pixels at a time are passed over where neither did.
+// The changed pieces of a frame-buffer row, eight pixels at a time (a gap inside
+// eight pixels is never wider than PieceGap).
 void FindRowPieces(const uint8_t* now, const uint8_t* shown, const Recolours& recolours, int& count)
 {
-    auto changed = [&](int x) { return now[x] != shown[x] || recolours.entry[now[x]]; };
-    int x = 0;
-    while (x < 320) {
-        while (x + 8 <= 320 && Load8(now + x) == Load8(shown + x) &&
-               (recolours.count == 0 || !WordRecoloured(Load8(now + x), recolours)))
-            x += 8;
-        while (x < 320 && !changed(x))
-            x++;
-        if (x == 320)
-            break;
-        Span piece = {x, x};
-        for (x++; x < 320 && x - piece.last <= PieceGap; x++)
-            if (changed(x))
-                piece.last = x;
-        Pieces[count++] = piece;
+    Span piece = {0, -1};
+    for (int x = 0; x < 320; x += 8) {
+        uint64_t changed = ChangedPixels(now, shown, x, recolours);
+        if (!changed)
+            continue;
+        int first = x + __builtin_ctzll(changed) / 8, last = x + 7 - __builtin_clzll(changed) / 8;
+        if (piece.last >= 0 && first - piece.last <= PieceGap) {
+            piece.last = last;
+            continue;
+        }
+        if (piece.last >= 0)
+            Pieces[count++] = piece;
+        piece = {first, last};
     }
+    if (piece.last >= 0)
+        Pieces[count++] = piece;
 }
 
 // Mode 13h: the pieces of the frame buffer that changed since it was last drawn.
