@@ -4,17 +4,16 @@
 #include "native/window/x11_pixels.h"
 #include "session/session.h"
 
-// One pump of the display's connection, then every event it brought.
+// One pump of the display's connection when it brought something, then every event.
 void WindowPumpEvents()
 {
-    SDL_PumpEvents();
+    if (X11PixelsEventsWaiting())
+        SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         if (event.type == SDL_QUIT)
             throw SessionStop{0, StopReason::Closed, nullptr};
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
             WindowHandleKey(event.key);
-        if (event.type == SDL_SYSWMEVENT)
-            X11PixelsTakeEvent(*event.syswm.msg);
     }
 }

@@ -2,7 +2,9 @@
 // without waiting for the server. SDL's window surface waits for a round trip to the
 // server after every update, which costs the program a sleep and a wake-up a frame;
 // here the server reports when it has read the pixels, and the next frame is drawn
-// only once it has (it has, long before, but for a stalled server).
+// only once it has (it has, long before, but for a stalled server). Those reports are
+// taken from the connection here, so that SDL's event pump, which costs several
+// system calls, runs only when the server sent something else.
 #include "native/window/x11_pixels.h"
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -106,7 +108,6 @@ bool X11PixelsOpen(SDL_Window* window)
     }
     Context = XCreateGC(XDisplay, XWindow, 0, nullptr);
     CompletionType = XShmGetEventBase(XDisplay) + ShmCompletion;
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return true;
 }
 
@@ -119,7 +120,6 @@ void X11PixelsClose()
         XFreeGC(XDisplay, Context);
     Context = nullptr;
     XDisplay = nullptr;
-    SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
 }
 
 bool X11PixelsTarget(SDL_Window* window, PixelTarget& target)
@@ -159,11 +159,16 @@ void X11PixelsSend(const DrawnRect* rects, int count)
     }
 }
 
-void X11PixelsTakeEvent(const SDL_SysWMmsg& message)
+bool X11PixelsEventsWaiting()
 {
-    if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != CompletionType)
-        return;
-    const XShmCompletionEvent& done = reinterpret_cast<const XShmCompletionEvent&>(message.msg.x11.event);
-    if (done.drawable == XWindow && done.serial >= LastSent)
-        Read = true;
+    if (!XDisplay)
+        return true;
+    XEventsQueued(XDisplay, QueuedAfterReading);
+    XEvent event;
+    while (XCheckTypedEvent(XDisplay, CompletionType, &event)) {
+        const XShmCompletionEvent& done = reinterpret_cast<const XShmCompletionEvent&>(event);
+        if (done.drawable == XWindow && done.serial >= LastSent)
+            Read = true;
+    }
+    return XEventsQueued(XDisplay, QueuedAlready) > 0;
 }

@@ -13,6 +13,6 @@ void X11PixelsClose();
 bool X11PixelsTarget(SDL_Window* window, PixelTarget& target);
 // Sends the rectangles drawn to the display.
 void X11PixelsSend(const DrawnRect* rects, int count);
-struct SDL_SysWMmsg;
-// An X event from SDL's event pump: the server may have read the pixels sent.
-void X11PixelsTakeEvent(const SDL_SysWMmsg& message);
+// Reads what the server sent, taking its reports on the pixels; true when other
+// events wait for SDL's event pump (always, where the pixels are not on X11).
+bool X11PixelsEventsWaiting();
