@@ -17,6 +17,8 @@ function(fetch_dbopl NPM_DIR)
       message(FATAL_ERROR "npm could not install @malvineous/opl, the source of the DBOPL OPL emulator.")
     endif()
   endif()
-  set_source_files_properties(${dbopl_dir}/dbopl.cpp PROPERTIES COMPILE_OPTIONS "-w")
+  # DOSBox's code works out member offsets through a null pointer, which the sanitizer
+  # of undefined behaviour stops at (tools/check-sanitizers); it is not ours to change.
+  set_source_files_properties(${dbopl_dir}/dbopl.cpp PROPERTIES COMPILE_OPTIONS "-w;-fno-sanitize=undefined")
   set(DBOPL_DIR ${dbopl_dir} PARENT_SCOPE)
 endfunction()

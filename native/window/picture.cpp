@@ -6,6 +6,7 @@
 // rows it covers.
 #include "native/window/picture.h"
 #include <string.h>
+#include <algorithm>
 #include "machine/vpc/vpc.h"
 
 namespace {
@@ -15,7 +16,7 @@ struct Span {
 };
 
 const int MostWidth = 640, MostHeight = 400;
-const int MostPictureWidth = 8192;
+const int MostPictureWidth = 8192; // no picture column wider than the widest store
 // Changed pixels this close together are drawn as one piece: a piece costs a copy
 // per target row, about what drawing a few picture pixels more costs.
 const int PieceGap = 8;
@@ -265,11 +266,13 @@ int PictureDraw(const PixelTarget& given, DrawnRect* drawn)
         for (; y < height && RowStart[y] < RowStart[y + 1]; y++) {
             int rowTop = FirstOutput(y, height, target.picture.height);
             int rowEnd = FirstOutput(y + 1, height, target.picture.height);
-            for (int row = rowTop; row < rowEnd; row++)
+            for (int row = rowTop; row < rowEnd; row++) {
+                uint32_t* out = TargetRow(target, target.picture.y + row) + target.picture.x;
                 for (int i = RowStart[y]; i < RowStart[y + 1]; i++)
-                    draw(picture + y * stride, Pieces[i], colors, TargetRow(target, target.picture.y + row) + target.picture.x);
-            left = Starts[Pieces[RowStart[y]].first] < left ? Starts[Pieces[RowStart[y]].first] : left;
-            right = Starts[Pieces[RowStart[y + 1] - 1].last + 1] > right ? Starts[Pieces[RowStart[y + 1] - 1].last + 1] : right;
+                    draw(picture + y * stride, Pieces[i], colors, out);
+            }
+            left = std::min(left, Starts[Pieces[RowStart[y]].first]);
+            right = std::max(right, Starts[Pieces[RowStart[y + 1] - 1].last + 1]);
         }
         int rowTop = FirstOutput(top, height, target.picture.height);
         int rowEnd = FirstOutput(y, height, target.picture.height);

@@ -1,11 +1,8 @@
 // The window: the screen at 4:3 as on a CRT, letterboxed in any window size, drawn by
 // a graphics card with vsync where there is one, else into the window's own pixels.
 #include <SDL.h>
-#include <algorithm>
-#include <string.h>
-#include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
-#include "machine/vpc/vpc.h"
 #include "native/window/picture.h"
 #include "native/window/window.h"
 #include "native/window/x11_pixels.h"

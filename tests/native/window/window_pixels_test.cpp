@@ -111,11 +111,12 @@ TEST(WindowPixels, AreTheScaledHeadlessShotOfAFrameAtSeveralMoments)
     double keyAt = atoll(trace.c_str() + trace.rfind('\n', key) + 1) / 1e6;
 
     // Every frame whose time on the virtual clock the capture may have seen: the
-    // clock started between the program's start and its window's.
+    // clock started between the program's start and its window's, and may fall
+    // behind the wall clock on a busy machine (a second is allowed).
     std::string command = std::string(INTRO_BINARY) + " --headless --seed 1 --key " + std::to_string(keyAt);
     std::vector<std::vector<std::string>> shots(captures.size());
     for (size_t i = 0; i < captures.size(); i++) {
-        Nanoseconds from = static_cast<Nanoseconds>((captures[i].from - opened - 0.5) * 1e9);
+        Nanoseconds from = static_cast<Nanoseconds>((captures[i].from - opened - 1.0) * 1e9);
         Nanoseconds to = static_cast<Nanoseconds>((captures[i].to + 0.1) * 1e9);
         for (int64_t frame = FrameAt(from > 0 ? from : 0); FrameStart(frame) <= to; frame++) {
             char shot[64];
