@@ -28,6 +28,22 @@ static std::string WriteDosBoxConfig(const std::string& folder)
     return path;
 }
 
+// How many times the program's threads have gone to sleep and been woken: their
+// voluntary context switches, all threads counted.
+static long WakeUps(pid_t pid)
+{
+    long total = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                total += std::stol(line.substr(line.find(':') + 1));
+    }
+    return total;
+}
+
 WindowCpu MeasureWindowCpu(double seconds, const std::string& tracePath)
 {
     WindowCpu result;
@@ -46,9 +62,11 @@ WindowCpu MeasureWindowCpu(double seconds, const std::string& tracePath)
     pid_t dosbox = StartProgram({"dosbox", "-conf", config}, {"DISPLAY=" + dosDisplay.name, "HOME=" + folder,
                                                               "SDL_AUDIODRIVER=dummy"},
                                 folder + "/dosbox.log");
-    // The floor is taken while both run: all three see the same machine.
+    // The floor is taken while both run, paced as the window is: all three see the
+    // same machine for the same seconds.
     result.oplFloor = OplFloorSeconds(tracePath, seconds);
     std::this_thread::sleep_until(start + std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
+    result.hostWakeUps = WakeUps(host) / seconds;
     int hostStatus = 0, dosStatus = 0;
     result.host = FinishProgram(host, true, &hostStatus);
     result.dosbox = FinishProgram(dosbox, true, &dosStatus);

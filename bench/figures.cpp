@@ -123,6 +123,7 @@ int main()
         Print("opl_floor_cpu_seconds", window.oplFloor, "s", 3);
         Print("host_vs_dosbox_cpu_ratio", window.host / window.dosbox, "x", 3);
         Print("host_vs_opl_floor_ratio", window.host / window.oplFloor, "x", 2);
+        Print("host_window_wakeups_per_second", window.hostWakeUps, "/s", 0);
     }
     ReportDosSpeeds();
     return Failures == 0 ? 0 : 1;

@@ -27,12 +27,14 @@ struct WindowCpu {
     double host = -1;
     double dosbox = -1;
     double oplFloor = -1;  // the FM core alone, rendering the same seconds of the intro's music
+    double hostWakeUps = -1; // a second: the times the host program's threads slept and woke
     std::string failure;
 };
 WindowCpu MeasureWindowCpu(double seconds, const std::string& tracePath);
 
 // CPU seconds that the FM core alone takes to render the first `seconds` of the
-// OPL2 writes in a headless trace.
+// OPL2 writes in a headless trace, a VGA frame of sound at a time when the wall
+// clock reaches it, as the window renders it.
 double OplFloorSeconds(const std::string& tracePath, double seconds);
 
 // Virtual seconds of a whole headless run per CPU second; the run's trace is left

@@ -1,6 +1,7 @@
 // The floor under the host program's CPU use: the FM core alone, rendering the
-// intro's music from the OPL2 writes of a headless trace, in the chunks the
-// virtual PC renders.
+// intro's music from the OPL2 writes of a headless trace as the window does, one VGA
+// frame of sound at a time when the wall clock reaches it. Rendered all at once, the
+// same music costs about a third less: the core's state and tables stay in the cache.
 #include <stdio.h>
 #include <time.h>
 #include <algorithm>
@@ -39,22 +40,43 @@ static double ProcessCpuSeconds()
     return now.tv_sec + now.tv_nsec / 1e9;
 }
 
+static timespec WallAfter(const timespec& start, int64_t nanoseconds)
+{
+    timespec due = start;
+    due.tv_sec += nanoseconds / 1000000000;
+    due.tv_nsec += nanoseconds % 1000000000;
+    if (due.tv_nsec >= 1000000000) {
+        due.tv_sec++;
+        due.tv_nsec -= 1000000000;
+    }
+    return due;
+}
+
 double OplFloorSeconds(const std::string& tracePath, double seconds)
 {
     std::vector<OplWrite> writes = ReadOplWrites(tracePath);
     if (writes.empty())
         return -1;
     const int64_t end = static_cast<int64_t>(seconds * OplSampleRate);
+    // A VGA frame's sound: 49,716 / (125,875 / 1,796) frames.
+    const int64_t frameSound = static_cast<int64_t>(OplSampleRate) * 1796 / 125875;
     static int16_t frames[2 * 1024];
+    timespec wallStart;
+    clock_gettime(CLOCK_MONOTONIC, &wallStart);
     double start = ProcessCpuSeconds();
     FmCoreReset();
-    int64_t rendered = 0;
+    int64_t rendered = 0, due = 0;
     uint8_t index = 0;
     size_t next = 0;
     while (rendered < end) {
-        int64_t target = end;
+        if (rendered >= due) {
+            timespec wake = WallAfter(wallStart, rendered * 1000000000 / OplSampleRate);
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &wake, nullptr);
+            due += frameSound;
+        }
+        int64_t target = std::min(end, due);
         if (next < writes.size())
-            target = std::min(end, writes[next].microseconds * OplSampleRate / 1000000);
+            target = std::min(target, writes[next].microseconds * OplSampleRate / 1000000);
         while (rendered < target) {
             int count = static_cast<int>(std::min<int64_t>(target - rendered, 1024));
             FmCoreGenerate(frames, count);

@@ -65,6 +65,7 @@ int main(int argc, char** argv)
     if (!CheckFileOutputs(options, error))
         return Fail(error, 2);
 
+    FmCoreUse(*options.fmCore);
     SessionSetup setup;
     setup.machine.oplPresent = !options.noOpl;
     setup.machine.startTickCount = options.seedGiven ? options.seed : TicksSinceMidnight();

@@ -141,6 +141,14 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
             if (text != "integer" && text != "fit")
                 return Refuse(option, text, "the scale must be 'integer' or 'fit'.", error);
             options.integerScaling = text == "integer";
+        } else if (option == "--fm-core") {
+            if (!value(text))
+                return false;
+            options.fmCore = FmCoreNamed(text.c_str());
+            if (!options.fmCore) {
+                error = "--fm-core needs 'nuked' or 'dbopl'.";
+                return false;
+            }
         } else {
             error = "Unknown option '" + option + "'; see --help.";
             return false;
@@ -196,6 +204,10 @@ void PrintHelp()
          "                         pixels per scan line (integer, the default) or the largest\n"
          "                         that fits (fit); black bars fill the rest.\n"
          "                           intro --scale fit\n"
+         "  --fm-core nuked|dbopl  the OPL2's FM emulator: the Nuked OPL3 core (the default,\n"
+         "                         the most faithful) or DOSBox's DBOPL, lighter, the one the\n"
+         "                         web page plays.\n"
+         "                           intro --fm-core dbopl\n"
          "  --no-opl               a PC without an OPL2: silent, with the same timing.\n"
          "                           intro --headless --no-opl --trace silent.trace\n"
          "  --help                 this text.\n"

@@ -3,6 +3,7 @@
 #include <stdint.h>
 #include <string>
 #include <vector>
+#include "machine/vpc/fm_core.h"
 #include "native/files/video_export.h"
 #include "session/key_script.h"
 
@@ -26,6 +27,7 @@ struct Options {
     int videoWidth = DefaultVideoWidth;
     int videoHeight = DefaultVideoHeight;
     bool integerScaling = true;
+    const FmCore* fmCore = &NukedFmCore;
 };
 
 // Fills `options`; on a bad command line returns false with one sentence in `error`.

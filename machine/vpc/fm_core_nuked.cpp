@@ -1,4 +1,4 @@
-// The FM core of the native build: the Nuked OPL3 core (AdPlug's CNemuopl).
+// The Nuked OPL3 core (AdPlug's CNemuopl), the native build's default FM core.
 #include "machine/vpc/fm_core.h"
 
 #include <adplug/nemuopl.h>
@@ -10,6 +10,8 @@
 // time does, so that a key off followed at once by a key on still restarts the note.
 static CNemuopl Chip(OplSampleRate);
 
-void FmCoreReset() { Chip.init(); }
-void FmCoreWrite(uint8_t reg, uint8_t value) { Chip.write(reg, value); }
-void FmCoreGenerate(int16_t* frames, int count) { Chip.update(frames, count); }
+static void Reset() { Chip.init(); }
+static void Write(uint8_t reg, uint8_t value) { Chip.write(reg, value); }
+static void Generate(int16_t* frames, int count) { Chip.update(frames, count); }
+
+const FmCore NukedFmCore = {"nuked", Reset, Write, Generate};

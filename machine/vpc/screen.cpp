@@ -15,44 +15,45 @@ int VpcCursorRow() { return VpcMemory()[BdaCursor + 1]; }
 
 // Text mode: 80x25 cells of 8x16 pixels. The cursor blinks every 8 frames and
 // characters with attribute bit 7 every 16, as the VGA does.
-static void RenderText(uint32_t* pixels)
+uint32_t VpcTextCellLook(int column, int row, int64_t frame)
 {
-    int64_t frame = FrameAt(VpcNow());
-    bool cursorOn = (frame / 8) % 2 == 0;
-    bool blinkOn = (frame / 16) % 2 == 0;
-    for (int row = 0; row < TextRows; row++)
-        for (int column = 0; column < TextColumns; column++) {
-            uint16_t cell = VpcTextCell(column, row);
-            uint8_t character = cell & 0xFF, attribute = cell >> 8;
-            uint32_t fore = DacColorToRgb(VpcDac(AttributeMap[attribute & 0x0F]));
-            uint32_t back = DacColorToRgb(VpcDac(AttributeMap[(attribute >> 4) & 0x07]));
-            bool hidden = (attribute & 0x80) && !blinkOn;
-            bool cursor = cursorOn && column == VpcCursorColumn() && row == VpcCursorRow();
-            for (int y = 0; y < 16; y++) {
-                uint8_t bits = hidden ? 0 : Font8x16[character * 16 + y];
-                if (cursor && (y == 13 || y == 14))
-                    bits = 0xFF;
-                uint32_t* out = pixels + (row * 16 + y) * 640 + column * 8;
-                for (int x = 0; x < 8; x++)
-                    out[x] = (bits & (0x80 >> x)) ? fore : back;
-            }
-        }
+    uint16_t cell = VpcTextCell(column, row);
+    bool hidden = (cell & 0x8000) && (frame / 16) % 2 != 0;
+    bool cursor = (frame / 8) % 2 == 0 && column == VpcCursorColumn() && row == VpcCursorRow();
+    return cell | (hidden ? TextLookHidden : 0) | (cursor ? TextLookCursor : 0);
+}
+
+void VpcDrawTextCell(uint32_t look, uint8_t* indices, int stride)
+{
+    uint8_t character = look & 0xFF, attribute = (look >> 8) & 0xFF;
+    uint8_t fore = AttributeMap[attribute & 0x0F], back = AttributeMap[(attribute >> 4) & 0x07];
+    for (int y = 0; y < 16; y++) {
+        uint8_t bits = (look & TextLookHidden) ? 0 : Font8x16[character * 16 + y];
+        if ((look & TextLookCursor) && (y == 13 || y == 14))
+            bits = 0xFF;
+        for (int x = 0; x < 8; x++)
+            indices[y * stride + x] = (bits & (0x80 >> x)) ? fore : back;
+    }
 }
 
 void VpcRenderScreen(uint32_t* pixels, int& width, int& height)
 {
-    if (VpcVideoMode() == GraphicsMode) {
-        width = 320;
-        height = 200;
-        uint32_t colors[256];
-        for (int i = 0; i < 256; i++)
-            colors[i] = DacColorToRgb(VpcDac(static_cast<uint8_t>(i)));
-        const uint8_t* frame = VpcFrameBuffer();
-        for (int i = 0; i < 320 * 200; i++)
-            pixels[i] = colors[frame[i]];
-    } else {
+    static uint8_t text[640 * 400];
+    const uint8_t* indices = VpcFrameBuffer();
+    width = 320;
+    height = 200;
+    if (VpcVideoMode() != GraphicsMode) {
         width = 640;
         height = 400;
-        RenderText(pixels);
+        int64_t frame = FrameAt(VpcNow());
+        for (int row = 0; row < TextRows; row++)
+            for (int column = 0; column < TextColumns; column++)
+                VpcDrawTextCell(VpcTextCellLook(column, row, frame), text + row * 16 * 640 + column * 8, 640);
+        indices = text;
     }
+    uint32_t colors[256];
+    for (int i = 0; i < 256; i++)
+        colors[i] = DacColorToRgb(VpcDac(static_cast<uint8_t>(i)));
+    for (int i = 0; i < width * height; i++)
+        pixels[i] = colors[indices[i]];
 }

@@ -56,6 +56,14 @@ const uint8_t* VpcFrameBuffer();
 uint16_t VpcTextCell(int column, int row);
 int VpcCursorColumn(); // 0-based
 int VpcCursorRow();
+// How text cell (column, row) looks at `frame`: its character and attribute (low 16
+// bits), whether the blink hides it and whether the cursor is on it. Cells that look
+// the same are drawn the same.
+const uint32_t TextLookHidden = 1 << 16;
+const uint32_t TextLookCursor = 1 << 17;
+uint32_t VpcTextCellLook(int column, int row, int64_t frame);
+// Draws a cell of that look as its 8x16 pixels' DAC indices, `stride` bytes a row.
+void VpcDrawTextCell(uint32_t look, uint8_t* indices, int stride);
 // The screen as a monitor shows it now: 320x200 in mode 13h, 640x400 in text mode,
 // 0xRRGGBB pixels; width and height are set.
 void VpcRenderScreen(uint32_t* pixels, int& width, int& height); // pixels: room for 640x400

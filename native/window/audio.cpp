@@ -1,12 +1,15 @@
-// The sound device: the OPL2's output queued as it is rendered in virtual time,
-// which the window keeps on the wall clock.
+// The sound device: the OPL2's output, rendered in virtual time, which the window
+// keeps on the wall clock, queued once a shown frame.
 #include <SDL.h>
 #include <fcntl.h>
+#include <string.h>
 #include <unistd.h>
 #include "machine/vpc/opl2.h"
 #include "native/window/window.h"
 
 static SDL_AudioDeviceID Device;
+// The device takes about 21 ms of sound at a time, waking its thread 48 times a second.
+const int DeviceFrames = 1024;
 static bool OpenDevice(std::string& error);
 
 // ALSA prints its own diagnostics while SDL looks for a device; the user gets our
@@ -49,7 +52,7 @@ static bool OpenDevice(std::string& error)
     wanted.freq = OplSampleRate;
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
-    wanted.samples = 512; // about 10 ms a buffer
+    wanted.samples = DeviceFrames;
     Device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &got, 0);
     if (!Device) {
         error = "No audio device (" + std::string(SDL_GetError()) + "): the intro runs silent.";
@@ -60,29 +63,53 @@ static bool OpenDevice(std::string& error)
     return true;
 }
 
-// The sound is rendered in step with the paced clock, in pieces at most a frame
-// (14 ms) apart: a cushion of 30 ms keeps the device from running dry between them,
-// and the queue never holds more than 60 ms, so that with the device's 10 ms buffer
-// the sound stays well under 100 ms behind the picture.
-const uint32_t CushionBytes = OplSampleRate * 4 * 30 / 1000;
-const uint32_t MostQueuedBytes = OplSampleRate * 4 * 60 / 1000;
+// The pieces come a shown frame apart (up to 29 ms), and the device takes 21 ms at
+// once: a cushion of 60 ms keeps it from running dry between them. As the device
+// takes its sound ahead of time, the queue then holds at most the cushion; after a
+// stall, while the clock catches up, it never holds more than 75 ms (the rest is
+// dropped). With the device's buffer, the sound stays under 100 ms behind the picture.
+const int CushionFrames = OplSampleRate * 60 / 1000;
+const int MostQueuedFrames = OplSampleRate * 75 / 1000;
+
+// The sound rendered since the last shown frame, sent to the device in one piece.
+static int16_t Gathered[2 * MostQueuedFrames];
+static int GatheredFrames;
+
+void AudioFlush()
+{
+    if (!Device || GatheredFrames == 0)
+        return;
+    int frames = GatheredFrames;
+    GatheredFrames = 0;
+    int queued = static_cast<int>(SDL_GetQueuedAudioSize(Device) / 4);
+    if (queued == 0 && frames < CushionFrames) { // the start, or the device ran dry
+        static const int16_t silence[2 * CushionFrames] = {};
+        SDL_QueueAudio(Device, silence, static_cast<uint32_t>(CushionFrames - frames) * 4);
+    } else if (queued + frames > MostQueuedFrames) { // the clock catches up after a stall
+        return;
+    }
+    SDL_QueueAudio(Device, Gathered, static_cast<uint32_t>(frames) * 4);
+}
 
 void AudioQueue(const int16_t* frames, int count)
 {
     if (!Device)
         return;
-    uint32_t queued = SDL_GetQueuedAudioSize(Device);
-    if (queued == 0) { // the start, or the device ran dry while the window was held
-        static const uint8_t silence[CushionBytes] = {};
-        SDL_QueueAudio(Device, silence, CushionBytes);
-    } else if (queued > MostQueuedBytes) { // the clock caught up after a stall: skip ahead
-        return;
+    while (count > 0) {
+        int room = static_cast<int>(sizeof Gathered / sizeof Gathered[0] / 2) - GatheredFrames;
+        int taken = count < room ? count : room;
+        memcpy(Gathered + 2 * GatheredFrames, frames, static_cast<size_t>(taken) * 4);
+        GatheredFrames += taken;
+        frames += 2 * taken;
+        count -= taken;
+        if (count > 0)
+            AudioFlush();
     }
-    SDL_QueueAudio(Device, frames, static_cast<uint32_t>(count) * 4);
 }
 
 void AudioClose()
 {
+    GatheredFrames = 0;
     if (!Device)
         return;
     SDL_CloseAudioDevice(Device);

@@ -1,41 +1,59 @@
-// The window's clock: virtual time kept on the wall clock, each retrace shown.
-#include <SDL.h>
-#include <algorithm>
+// The window's clock: virtual time kept on the wall clock, once for each frame that
+// the display shows.
+#include <time.h>
 #include "native/window/window.h"
 #include "session/session.h"
 
-static uint64_t WallStart; // performance counter at VirtualStart
+static Nanoseconds WallStart; // the monotonic clock at VirtualStart
 static Nanoseconds VirtualStart;
+static Nanoseconds RefreshPeriod; // the display's, in virtual time
+static Nanoseconds NextRefresh;   // when the display takes its next picture
 
-// Sleeps until the wall clock reaches the virtual clock, in one sleep where it can:
-// the virtual PC calls this at every event, at least once a frame, so a key pressed
-// meanwhile still arrives within a frame.
-void WindowPace()
+static Nanoseconds WallNow()
 {
-    WindowPumpEvents();
-    uint64_t frequency = SDL_GetPerformanceFrequency();
-    for (;;) {
-        uint64_t elapsed = SDL_GetPerformanceCounter() - WallStart;
-        Nanoseconds wall = static_cast<Nanoseconds>(static_cast<__int128>(elapsed) * NsPerSecond / frequency);
-        Nanoseconds ahead = (VpcNow() - VirtualStart) - wall;
-        if (ahead <= 0)
-            break;
-        SDL_Delay(static_cast<uint32_t>(std::min<Nanoseconds>(ahead / NsPerMs + 1, 20)));
-        WindowPumpEvents();
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * NsPerSecond + now.tv_nsec;
+}
+
+// The VGA makes 70 frames a second and most displays show 60: only the frames that
+// the display takes are paced and shown, so that a vsynced present never holds the
+// clock back. A display at 70 Hz or more shows every frame.
+static bool DisplayTakesFrame(Nanoseconds time)
+{
+    RefreshPeriod = NsPerSecond / WindowRefreshHertz();
+    if (time + RefreshPeriod / 2 < NextRefresh)
+        return false;
+    NextRefresh = time > NextRefresh + RefreshPeriod ? time + RefreshPeriod : NextRefresh + RefreshPeriod;
+    return true;
+}
+
+// One sleep until the wall clock reaches the virtual clock, then the window's events
+// and the sound gathered since the last shown frame (one or two VGA frames ago).
+static void Pace()
+{
+    Nanoseconds ahead = (VpcNow() - VirtualStart) - (WallNow() - WallStart);
+    if (ahead > 0) {
+        timespec pause = {static_cast<time_t>(ahead / NsPerSecond), static_cast<long>(ahead % NsPerSecond)};
+        nanosleep(&pause, nullptr);
     }
+    WindowPumpEvents();
+    AudioFlush();
 }
 
 void WindowAttachToSession()
 {
-    WallStart = SDL_GetPerformanceCounter();
+    WallStart = WallNow();
     VirtualStart = VpcNow();
+    NextRefresh = VirtualStart;
     SessionOutput speaker;
     speaker.sound = AudioQueue;
     SessionAddOutput(speaker);
     // The screen stays on show after the run, for the prompt.
     VpcOnRetrace([](int64_t) {
-        WindowPace();
+        if (!DisplayTakesFrame(VpcNow()))
+            return;
+        Pace();
         WindowPresent();
     });
-    VpcOnAdvance(WindowPace);
 }

@@ -1,34 +1,20 @@
-// The window: the screen at 4:3 as on a CRT, letterboxed in any window size, shown at
-// most once a display refresh with vsync, and the virtual clock paced to the wall clock.
+// The window: the screen at 4:3 as on a CRT, letterboxed in any window size, drawn by
+// a graphics card with vsync where there is one, else into the window's own pixels.
 #include <SDL.h>
-#include <algorithm>
-#include <string.h>
-#include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
-#include "machine/vpc/vpc.h"
+#include "native/window/picture.h"
 #include "native/window/window.h"
+#include "native/window/x11_pixels.h"
 
 static SDL_Window* Window;
 static SDL_Renderer* Renderer;
 static SDL_Texture* Texture;
 static int TextureWidth, TextureHeight;
 static bool IntegerScaling;
-static uint64_t RefreshPeriod; // performance counts per display refresh
-static uint64_t NextRefresh;   // when the display takes its next picture
-
-// The screen as last shown, and for each of its rows the columns that changed since.
-static uint32_t Shown[640 * 400];
-static int ShownWidth, ShownHeight;
-struct ColumnSpan {
-    int first, last; // none changed when last < first
-};
-static ColumnSpan Changes[400];
+static int RefreshHertz;
+static bool OwnX11Pixels; // x11_pixels.cpp has the window's pixels
 static bool RedrawAll = true; // the window lost its picture or changed size
-
-static SDL_Surface* Surface; // the window's pixels as last drawn into
-static int SurfaceWidth, SurfaceHeight;
-static uint16_t SourceColumn[8192]; // picture column of each window column
-static int SourceColumns;           // window columns of the picture
 
 // A VGA sends 400 scan lines a frame in every mode the intro uses (mode 13h doubles
 // each of its 200 rows), so whole pixels per scan line keep every row the same height.
@@ -54,15 +40,16 @@ PictureRect FitPicture(int outputWidth, int outputHeight, bool integerScaling)
     return rect;
 }
 
-// The display's refresh period; 60 Hz when the system does not say.
+// The display's refresh rate; 60 Hz when the system does not say.
 static void MeasureRefresh()
 {
     SDL_DisplayMode mode;
-    int hertz = 60;
+    RefreshHertz = 60;
     if (SDL_GetWindowDisplayMode(Window, &mode) == 0 && mode.refresh_rate > 0)
-        hertz = mode.refresh_rate;
-    RefreshPeriod = SDL_GetPerformanceFrequency() / hertz;
+        RefreshHertz = mode.refresh_rate;
 }
+
+int WindowRefreshHertz() { return RefreshHertz; }
 
 // With no display SDL falls back to its invisible offscreen driver, where the intro
 // would run unseen and wait for a key forever: only drivers that show something are
@@ -76,6 +63,19 @@ static void ChooseVideoDrivers()
         return;
     bool wayland = SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR");
     SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland ? "x11,wayland,KMSDRM" : "x11,KMSDRM");
+}
+
+// Whether a graphics card may draw GL here: one has a device node (Mesa's drivers,
+// or NVIDIA's own). Without one any GL is drawn by the processor, and probing it
+// would load Mesa's llvmpipe and LLVM only to leave them.
+static bool GpuNodePresent()
+{
+    if (SDL_getenv("LIBGL_ALWAYS_SOFTWARE"))
+        return false;
+    for (const char* node : {"/dev/dri", "/dev/nvidia0"})
+        if (access(node, F_OK) == 0)
+            return true;
+    return false;
 }
 
 // Whether the renderer draws on a graphics card. SDL's own software renderer and a
@@ -99,14 +99,16 @@ static bool GpuRenders()
     return true;
 }
 
-// Drops the renderer for the window's own pixels when they are 32 bits deep.
+// Drops any renderer for the window's own pixels when they are 32 bits deep, or else
+// takes SDL's software renderer.
 static void UseWindowPixels()
 {
-    SDL_DestroyRenderer(Renderer);
+    if (Renderer)
+        SDL_DestroyRenderer(Renderer);
     Renderer = nullptr;
     SDL_Surface* surface = SDL_GetWindowSurface(Window);
     if (!surface || surface->format->BytesPerPixel != 4)
-        Renderer = SDL_CreateRenderer(Window, -1, 0);
+        Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 // The window's pixels are lost when it is uncovered, shown again or resized.
@@ -137,30 +139,38 @@ bool WindowOpen(bool integerScaling, std::string& error)
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // The window's own pixels, when used, are the display's memory, not a renderer's.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (Window) {
+    if (Window && GpuNodePresent()) {
+        // Should the GL turn out to be llvmpipe after all, it starts no drawing
+        // threads of its own: it is dropped at once.
+        setenv("LP_NUM_THREADS", "0", 0);
         Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_PRESENTVSYNC);
         if (!Renderer)
             Renderer = SDL_CreateRenderer(Window, -1, 0);
-        if (Renderer && !GpuRenders())
+        if (!Renderer || !GpuRenders())
+            UseWindowPixels();
+    } else if (Window) {
+        OwnX11Pixels = X11PixelsOpen(Window);
+        if (!OwnX11Pixels)
             UseWindowPixels();
     }
-    if (!Window || (!Renderer && !SDL_GetWindowSurface(Window))) {
+    if (!Window || (!Renderer && !OwnX11Pixels && !SDL_GetWindowSurface(Window))) {
         error = "Cannot open a window (" + std::string(SDL_GetError()) + "); run with --headless instead.";
         WindowClose();
         return false;
     }
     SDL_AddEventWatch(WatchWindow, nullptr);
     RedrawAll = true;
-    Surface = nullptr;
     SDL_SetWindowMinimumSize(Window, 320, 240);
     MeasureRefresh();
-    NextRefresh = SDL_GetPerformanceCounter();
     return true;
 }
 
 void WindowClose()
 {
     SDL_DelEventWatch(WatchWindow, nullptr);
+    if (OwnX11Pixels)
+        X11PixelsClose();
+    OwnX11Pixels = false;
     if (Texture)
         SDL_DestroyTexture(Texture);
     if (Renderer)
@@ -173,76 +183,18 @@ void WindowClose()
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
-// The VGA makes 70 frames a second and most displays show 60: a frame goes out only
-// when the display is due for a new picture, so that a vsynced present never holds
-// the clock back. A display at 70 Hz or more shows every frame.
-static bool DisplayWantsFrame()
+// The GPU scales: the picture goes up as a texture at the screen's own size, then
+// is drawn letterboxed.
+static void PresentTexture()
 {
-    uint64_t now = SDL_GetPerformanceCounter();
-    if (now + RefreshPeriod / 2 < NextRefresh)
-        return false;
-    NextRefresh = now > NextRefresh + RefreshPeriod ? now + RefreshPeriod : NextRefresh + RefreshPeriod;
-    return true;
-}
-
-// What the picture is made of: the mode, the DAC, the video memory on show and, in
-// text mode, the cursor and the blink phases. When these are what they were at the
-// last frame, the picture is too, and it is neither rendered nor compared.
-struct ScreenInputs {
-    uint8_t mode;
-    DacColor dac[256];
-    uint8_t memory[320 * 200];
-    int cursorColumn, cursorRow, blinkPhase;
-};
-
-static bool SameInputsAsLastFrame()
-{
-    static ScreenInputs last, now;
-    now.mode = VpcVideoMode();
-    for (int i = 0; i < 256; i++)
-        now.dac[i] = VpcDac(static_cast<uint8_t>(i));
-    if (now.mode == GraphicsMode) {
-        memcpy(now.memory, VpcFrameBuffer(), sizeof now.memory);
-    } else {
-        memcpy(now.memory, VpcMemory() + TextAddress, TextColumns * TextRows * 2);
-        now.cursorColumn = VpcCursorColumn();
-        now.cursorRow = VpcCursorRow();
-        int64_t frame = FrameAt(VpcNow());
-        now.blinkPhase = static_cast<int>((frame / 8) % 2 + 2 * ((frame / 16) % 2));
-    }
-    bool same = memcmp(&now, &last, sizeof now) == 0;
-    last = now;
-    return same;
-}
-
-// Takes the screen just rendered; false when it is the picture already shown.
-static bool TakeChanges(const uint32_t* pixels, int width, int height)
-{
-    bool all = RedrawAll || width != ShownWidth || height != ShownHeight;
-    ShownWidth = width;
-    ShownHeight = height;
-    bool any = false;
-    for (int y = 0; y < height; y++) {
-        const uint32_t* in = pixels + y * width;
-        uint32_t* out = Shown + y * width;
-        int first = 0, last = width - 1;
-        if (!all) {
-            while (first < width && in[first] == out[first])
-                first++;
-            while (last >= first && in[last] == out[last])
-                last--;
-        }
-        for (int x = first; x <= last; x++)
-            out[x] = in[x];
-        Changes[y] = {first, last};
-        any = any || first <= last;
-    }
-    return any || all;
-}
-
-// The GPU scales: the whole picture goes up as a texture, then is drawn letterboxed.
-static void PresentTexture(int width, int height)
-{
+    static uint32_t source[640 * 400];
+    int width, height;
+    PictureSourceSize(width, height);
+    PixelTarget target = {reinterpret_cast<uint8_t*>(source), width * 4, width, height, {0, 0, width, height},
+                          16, 8, 0, 0};
+    static DrawnRect drawn[MostDrawnRects];
+    if (PictureDraw(target, drawn) == 0)
+        return;
     if (!Texture || width != TextureWidth || height != TextureHeight) {
         if (Texture)
             SDL_DestroyTexture(Texture);
@@ -250,83 +202,46 @@ static void PresentTexture(int width, int height)
         TextureWidth = width;
         TextureHeight = height;
     }
-    SDL_UpdateTexture(Texture, nullptr, Shown, width * 4);
+    SDL_UpdateTexture(Texture, nullptr, source, width * 4);
     int outputWidth, outputHeight;
     SDL_GetRendererOutputSize(Renderer, &outputWidth, &outputHeight);
     PictureRect rect = FitPicture(outputWidth, outputHeight, IntegerScaling);
-    SDL_Rect target = {rect.x, rect.y, rect.width, rect.height};
+    SDL_Rect place = {rect.x, rect.y, rect.width, rect.height};
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Renderer);
-    SDL_RenderCopy(Renderer, Texture, nullptr, &target);
+    SDL_RenderCopy(Renderer, Texture, nullptr, &place);
     SDL_RenderPresent(Renderer);
 }
 
-// Without a GPU the program scales into the window's own pixels: each picture row is
-// widened once and copied to the window rows it covers, and only the rows and columns
-// that changed are drawn and sent to the display.
-// The first window row (or column) showing picture row `line` of `lines` in `span` rows.
-static int FirstOutput(int line, int lines, int span) { return (line * span + lines - 1) / lines; }
-
-static uint32_t SurfacePixel(uint32_t rgb, const SDL_PixelFormat* format)
-{
-    return ((rgb >> 16 & 0xFF) << format->Rshift) | ((rgb >> 8 & 0xFF) << format->Gshift) |
-           ((rgb & 0xFF) << format->Bshift);
-}
-
-static void PresentScaled(int width, int height)
+// Without a GPU the picture is scaled into the window's own pixels, and only what
+// changed is drawn and sent to the display.
+static void PresentToWindowPixels()
 {
     SDL_Surface* surface = SDL_GetWindowSurface(Window);
     if (!surface)
         return;
-    PictureRect rect = FitPicture(surface->w, surface->h, IntegerScaling);
-    if (rect.width > static_cast<int>(sizeof SourceColumn / sizeof SourceColumn[0]))
-        rect.width = sizeof SourceColumn / sizeof SourceColumn[0];
-    bool full = surface != Surface || surface->w != SurfaceWidth || surface->h != SurfaceHeight ||
-                SourceColumns != rect.width || RedrawAll;
-    if (full) {
-        Surface = surface;
-        SurfaceWidth = surface->w;
-        SurfaceHeight = surface->h;
-        SourceColumns = rect.width;
-        for (int x = 0; x < rect.width; x++)
-            SourceColumn[x] = static_cast<uint16_t>(x * width / rect.width);
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-    }
     const SDL_PixelFormat* format = surface->format;
-    bool sameLayout = format->Rshift == 16 && format->Gshift == 8 && format->Bshift == 0;
-    static SDL_Rect changed[400];
-    int count = 0;
-    for (int y = 0; y < height;) {
-        if (!full && Changes[y].last < Changes[y].first) {
-            y++;
-            continue;
-        }
-        // A run of changed picture rows becomes one rectangle of the window.
-        int top = y, first = full ? 0 : Changes[y].first, last = full ? width - 1 : Changes[y].last;
-        for (; y < height && (full || Changes[y].first <= Changes[y].last); y++) {
-            int from = full ? 0 : Changes[y].first, to = full ? width - 1 : Changes[y].last;
-            first = from < first ? from : first;
-            last = to > last ? to : last;
-            int left = FirstOutput(from, width, rect.width), right = FirstOutput(to + 1, width, rect.width);
-            int row = FirstOutput(y, height, rect.height), end = FirstOutput(y + 1, height, rect.height);
-            const uint32_t* in = Shown + y * width;
-            uint32_t* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                                        (rect.y + row) * surface->pitch) + rect.x;
-            for (int x = left; x < right; x++)
-                out[x] = sameLayout ? in[SourceColumn[x]] : SurfacePixel(in[SourceColumn[x]], format);
-            for (int copy = row + 1; copy < end; copy++)
-                SDL_memcpy(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
-                                                       (rect.y + copy) * surface->pitch) + rect.x + left,
-                           out + left, (right - left) * 4);
-        }
-        int left = FirstOutput(first, width, rect.width), right = FirstOutput(last + 1, width, rect.width);
-        int row = FirstOutput(top, height, rect.height), end = FirstOutput(y, height, rect.height);
-        changed[count++] = {rect.x + left, rect.y + row, right - left, end - row};
-    }
-    if (full)
-        SDL_UpdateWindowSurface(Window);
-    else if (count > 0)
-        SDL_UpdateWindowSurfaceRects(Window, changed, count);
+    PixelTarget target = {static_cast<uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h,
+                          FitPicture(surface->w, surface->h, IntegerScaling), format->Rshift, format->Gshift,
+                          format->Bshift, format->Amask};
+    static DrawnRect drawn[MostDrawnRects];
+    static SDL_Rect rects[MostDrawnRects];
+    int count = PictureDraw(target, drawn);
+    for (int i = 0; i < count; i++)
+        rects[i] = {drawn[i].x, drawn[i].y, drawn[i].width, drawn[i].height};
+    if (count > 0)
+        SDL_UpdateWindowSurfaceRects(Window, rects, count);
+}
+
+// On X11, the same into pixels shared with the server, sent without waiting for it.
+static void PresentToX11Pixels()
+{
+    PixelTarget target;
+    if (!X11PixelsTarget(Window, target))
+        return;
+    target.picture = FitPicture(target.width, target.height, IntegerScaling);
+    static DrawnRect drawn[MostDrawnRects];
+    X11PixelsSend(drawn, PictureDraw(target, drawn));
 }
 
 void WindowPresent()
@@ -334,22 +249,15 @@ void WindowPresent()
     // Nothing to show in a hidden window; the clock goes on in WindowPace.
     if (SDL_GetWindowFlags(Window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))
         return;
-    if (!DisplayWantsFrame())
-        return;
-    if (SameInputsAsLastFrame() && !RedrawAll)
-        return;
-    static uint32_t pixels[640 * 400];
-    int width, height;
-    VpcRenderScreen(pixels, width, height);
-    bool resized = width * height != ShownWidth * ShownHeight;
-    if (!TakeChanges(pixels, width, height))
-        return;
-    RedrawAll = RedrawAll || resized;
-    if (Renderer)
-        PresentTexture(width, height);
-    else
-        PresentScaled(width, height);
+    if (RedrawAll)
+        PictureForget();
     RedrawAll = false;
+    if (Renderer)
+        PresentTexture();
+    else if (OwnX11Pixels)
+        PresentToX11Pixels();
+    else
+        PresentToWindowPixels();
 }
 
 void WindowToggleFullscreen()

@@ -15,7 +15,7 @@ PictureRect FitPicture(int outputWidth, int outputHeight, bool integerScaling);
 // Opens the window; false with one sentence in `error` when there is no display.
 bool WindowOpen(bool integerScaling, std::string& error);
 void WindowClose();
-// Shows the screen as the VGA scans it out now, when the display is due a picture.
+// Shows the screen as the VGA scans it out now: what changed since the last time.
 void WindowPresent();
 // Makes the window the session's screen, keyboard, speaker and clock: each retrace
 // is shown, the clock is kept on the wall clock and window events reach the PC.
@@ -30,10 +30,12 @@ void WindowPumpEvents();
 // A key pressed or released in the window, for the PC or for the window (input.cpp).
 struct SDL_KeyboardEvent;
 void WindowHandleKey(const SDL_KeyboardEvent& event);
-// Sleeps until the wall clock reaches the virtual clock (pace.cpp).
-void WindowPace();
+// The display's refreshes a second (video.cpp).
+int WindowRefreshHertz();
 
-// The sound device; false with a sentence in `error` when there is none.
+// The sound device; false with a sentence in `error` when there is none. The sound
+// is gathered as it is rendered and sent to the device once a displayed frame.
 bool AudioOpen(std::string& error);
 void AudioQueue(const int16_t* frames, int count);
+void AudioFlush();
 void AudioClose();
