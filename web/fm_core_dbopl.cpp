@@ -1,54 +1,7 @@
-// The FM core of the web build: DOSBox's DBOPL, taken from the npm package
-// @malvineous/opl (see package.json), which ships its source.
+// The web page's FM core: DOSBox's DBOPL alone (machine/vpc/fm_core_dbopl.cpp), the
+// core the native program plays with --fm-core dbopl.
 #include "machine/vpc/fm_core.h"
 
-#include "dbopl.h"
-#include "machine/vpc/opl2.h"
-
-// DBOPL hands an OPL2's output over as one mono block; the virtual PC takes
-// interleaved stereo 16-bit frames, as an OPL2 on a stereo card plays on both sides.
-struct StereoFrames : MixerChannel {
-    int16_t* out = nullptr;
-
-    void AddSamples_m32(Bitu samples, Bit32s* buffer) override
-    {
-        for (Bitu i = 0; i < samples; i++) {
-            int16_t level = Clip(buffer[i]);
-            out[2 * i] = level;
-            out[2 * i + 1] = level;
-        }
-    }
-    // Only an OPL3 (register 105h bit 0) renders in stereo; nothing here sets it.
-    void AddSamples_s32(Bitu samples, Bit32s* buffer) override
-    {
-        for (Bitu i = 0; i < 2 * samples; i++)
-            out[i] = Clip(buffer[i]);
-    }
-    static int16_t Clip(Bit32s level)
-    {
-        return static_cast<int16_t>(level > 32767 ? 32767 : level < -32768 ? -32768 : level);
-    }
-};
-
-static DBOPL::Handler Core;
-static StereoFrames Output;
-
-void FmCoreReset()
-{
-    Core = DBOPL::Handler();
-    Core.Init(OplSampleRate);
-}
-
-void FmCoreWrite(uint8_t reg, uint8_t value) { Core.WriteReg(reg, value); }
-
-// DBOPL renders at most 512 frames a call.
-void FmCoreGenerate(int16_t* frames, int count)
-{
-    while (count > 0) {
-        int block = count < 512 ? count : 512;
-        Output.out = frames;
-        Core.Generate(&Output, static_cast<Bitu>(block));
-        frames += 2 * block;
-        count -= block;
-    }
-}
+void FmCoreReset() { DboplFmCore.reset(); }
+void FmCoreWrite(uint8_t reg, uint8_t value) { DboplFmCore.write(reg, value); }
+void FmCoreGenerate(int16_t* frames, int count) { DboplFmCore.generate(frames, count); }
