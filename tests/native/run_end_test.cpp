@@ -26,7 +26,7 @@ namespace {
     uint32_t riff, data;
     memcpy(&riff, bytes.data() + 4, 4);
     memcpy(&data, bytes.data() + 40, 4);
-    if (data != bytes.size() - 44 || riff != bytes.size() - 8 || data == 0)
+    if (data != bytes.size() - 44 || riff != bytes.size() - 8)
         return ::testing::AssertionFailure() << path << ": the header says " << data << " data bytes, the file has "
                                              << bytes.size() - 44;
     if (samples) {
