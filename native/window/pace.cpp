@@ -6,7 +6,6 @@
 
 static Nanoseconds WallStart; // the monotonic clock at VirtualStart
 static Nanoseconds VirtualStart;
-static Nanoseconds RefreshPeriod; // the display's, in virtual time
 static Nanoseconds NextRefresh;   // when the display takes its next picture
 
 static Nanoseconds WallNow()
@@ -21,10 +20,10 @@ static Nanoseconds WallNow()
 // clock back. A display at 70 Hz or more shows every frame.
 static bool DisplayTakesFrame(Nanoseconds time)
 {
-    RefreshPeriod = NsPerSecond / WindowRefreshHertz();
-    if (time + RefreshPeriod / 2 < NextRefresh)
+    Nanoseconds period = NsPerSecond / WindowRefreshHertz();
+    if (time + period / 2 < NextRefresh)
         return false;
-    NextRefresh = time > NextRefresh + RefreshPeriod ? time + RefreshPeriod : NextRefresh + RefreshPeriod;
+    NextRefresh = time > NextRefresh + period ? time + period : NextRefresh + period;
     return true;
 }
 

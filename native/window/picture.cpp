@@ -32,7 +32,9 @@ uint32_t ShownColors[256];
 int ShownMode = -1; // none: the next draw draws everything
 PixelTarget ShownTarget;
 
-// The target column where each picture column starts, and the picture's width last.
+// The target column where each picture column starts (the last entry the picture's
+// right edge), and the drawer for that scale: both set when everything is drawn,
+// since they change only with the mode or the target.
 int Starts[MostWidth + 1];
 
 // The first target row (or column) showing picture row `line` of `lines` in `span`.
@@ -246,15 +248,17 @@ int PictureDraw(const PixelTarget& given, DrawnRect* drawn)
                                                        : TextChanges(all, recolours);
     int stride = ShownMode == GraphicsMode ? 320 : MostWidth;
 
-    int widest = 0;
-    for (int x = 0; x <= width; x++) {
-        Starts[x] = FirstOutput(x, width, target.picture.width);
-        if (x > 0 && Starts[x] - Starts[x - 1] > widest)
-            widest = Starts[x] - Starts[x - 1];
-    }
-    PieceDrawer draw = DrawerFor(widest);
-    if (all)
+    static PieceDrawer draw;
+    if (all) {
+        int widest = 0;
+        for (int x = 0; x <= width; x++) {
+            Starts[x] = FirstOutput(x, width, target.picture.width);
+            if (x > 0 && Starts[x] - Starts[x - 1] > widest)
+                widest = Starts[x] - Starts[x - 1];
+        }
+        draw = DrawerFor(widest);
         FillBlack(target);
+    }
     int count = 0;
     for (int y = 0; y < height;) {
         if (RowStart[y] == RowStart[y + 1]) {
@@ -266,10 +270,17 @@ int PictureDraw(const PixelTarget& given, DrawnRect* drawn)
         for (; y < height && RowStart[y] < RowStart[y + 1]; y++) {
             int rowTop = FirstOutput(y, height, target.picture.height);
             int rowEnd = FirstOutput(y + 1, height, target.picture.height);
-            for (int row = rowTop; row < rowEnd; row++) {
-                uint32_t* out = TargetRow(target, target.picture.y + row) + target.picture.x;
+            if (rowEnd > rowTop) {
+                uint32_t* first = TargetRow(target, target.picture.y + rowTop) + target.picture.x;
                 for (int i = RowStart[y]; i < RowStart[y + 1]; i++)
-                    draw(picture + y * stride, Pieces[i], colors, out);
+                    draw(picture + y * stride, Pieces[i], colors, first);
+                for (int row = rowTop + 1; row < rowEnd; row++) {
+                    uint32_t* out = TargetRow(target, target.picture.y + row) + target.picture.x;
+                    for (int i = RowStart[y]; i < RowStart[y + 1]; i++) {
+                        int from = Starts[Pieces[i].first], to = Starts[Pieces[i].last + 1];
+                        memcpy(out + from, first + from, static_cast<size_t>(to - from) * 4);
+                    }
+                }
             }
             left = std::min(left, Starts[Pieces[RowStart[y]].first]);
             right = std::max(right, Starts[Pieces[RowStart[y + 1] - 1].last + 1]);

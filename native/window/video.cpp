@@ -246,7 +246,7 @@ static void PresentToX11Pixels()
 
 void WindowPresent()
 {
-    // Nothing to show in a hidden window; the clock goes on in WindowPace.
+    // Nothing to show in a hidden window; the clock goes on all the same.
     if (SDL_GetWindowFlags(Window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))
         return;
     if (RedrawAll)

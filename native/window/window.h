@@ -17,8 +17,9 @@ bool WindowOpen(bool integerScaling, std::string& error);
 void WindowClose();
 // Shows the screen as the VGA scans it out now: what changed since the last time.
 void WindowPresent();
-// Makes the window the session's screen, keyboard, speaker and clock: each retrace
-// is shown, the clock is kept on the wall clock and window events reach the PC.
+// Makes the window the session's screen, keyboard, speaker and clock: at each retrace
+// that the display takes, the clock is kept on the wall clock, window events reach the
+// PC and the frame is shown.
 void WindowAttachToSession();
 
 // --- Between the window's own files ---------------------------------------------------
