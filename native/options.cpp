@@ -62,10 +62,8 @@ static bool ParseVideoSize(const std::string& text, Options& options)
 
 static bool ParseSeed(const std::string& text, Options& options)
 {
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    unsigned long long seed = strtoull(text.c_str(), nullptr, 10);
-    if (seed > 0xFFFFFFFFull)
+    uint64_t seed;
+    if (!ParseWhole(text.c_str(), 0xFFFFFFFFu, seed))
         return false;
     options.seedGiven = true;
     options.seed = static_cast<uint32_t>(seed);

@@ -45,6 +45,19 @@ bool ParseKeyName(const char* name, KeyStroke& stroke)
     return false;
 }
 
+bool ParseWhole(const char* text, uint64_t limit, uint64_t& value)
+{
+    value = 0;
+    if (!*text)
+        return false;
+    for (; *text >= '0' && *text <= '9'; text++) {
+        value = value * 10 + static_cast<uint64_t>(*text - '0');
+        if (value > limit)
+            return false;
+    }
+    return *text == 0;
+}
+
 bool ParseSeconds(const char* text, Nanoseconds& time)
 {
     const char* at = text;

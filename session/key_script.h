@@ -16,6 +16,9 @@ struct TimedKey {
 
 // Parses "space", "enter", "escape", "shift", "ctrl-break" or a letter a-z.
 bool ParseKeyName(const char* name, KeyStroke& stroke);
+// Parses a whole number in plain decimal digits, at most `limit`; false for anything
+// else (signs, blanks, an empty text).
+bool ParseWhole(const char* text, uint64_t limit, uint64_t& value);
 // The latest virtual time a key, a shot or the like may be given for: an hour.
 const int MostSeconds = 3600;
 // Parses a virtual time in seconds, plain decimal digits with an optional fraction

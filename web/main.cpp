@@ -7,20 +7,6 @@
 #include "web/front.h"
 #include "web/page.h"
 
-// A whole number in decimal digits, at most `limit`.
-static bool ReadWhole(const char* text, uint64_t limit, uint64_t& value)
-{
-    value = 0;
-    if (!*text)
-        return false;
-    for (; *text >= '0' && *text <= '9'; text++) {
-        value = value * 10 + static_cast<uint64_t>(*text - '0');
-        if (value > limit)
-            return false;
-    }
-    return *text == 0;
-}
-
 // "NANOSECONDS:NAME": a scripted key.
 static bool ReadScriptedKey(char* text, TimedKey& key)
 {
@@ -31,7 +17,7 @@ static bool ReadScriptedKey(char* text, TimedKey& key)
         return false;
     *colon = 0;
     uint64_t time;
-    if (!ReadWhole(text, INT64_MAX, time) || !ParseKeyName(colon + 1, key.stroke))
+    if (!ParseWhole(text, INT64_MAX, time) || !ParseKeyName(colon + 1, key.stroke))
         return false;
     key.time = static_cast<Nanoseconds>(time);
     return true;
@@ -46,7 +32,7 @@ static bool ReadArguments(int argc, char** argv, SessionSetup& setup, bool& seed
         TimedKey key;
         if (strcmp(name, "--no-opl") == 0) {
             setup.machine.oplPresent = false;
-        } else if (strcmp(name, "--seed") == 0 && value && ReadWhole(value, 0xFFFFFFFFu, seed)) {
+        } else if (strcmp(name, "--seed") == 0 && value && ParseWhole(value, 0xFFFFFFFFu, seed)) {
             setup.machine.startTickCount = static_cast<uint32_t>(seed);
             seedGiven = true;
             i++;
