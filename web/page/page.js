@@ -44,7 +44,8 @@
     'αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■\u00a0';
 
   const canvas = document.getElementById('screen');
-  const context = canvas.getContext('2d');
+  // The picture is opaque: the compositor need not blend it with the page under it.
+  const context = canvas.getContext('2d', { alpha: false });
   const frame = document.getElementById('frame');
   const overlay = document.getElementById('start');
   const status = document.getElementById('status');

@@ -13,16 +13,18 @@ class IntroSound extends AudioWorkletProcessor {
     this.left = new Float32Array(RingSize);
     this.right = new Float32Array(RingSize);
     this.played = 0; // frames put out since the start
-    this.loud = 0; // of those, frames that were not silent
-    this.peak = 0; // the largest level put out, 0 to 1
+    this.loud = 0; // frames taken to be played that are not silent
+    this.peak = 0; // the largest level of those, 0 to 1
     this.dropped = 0; // frames that came too late or too early
     this.sinceReport = 0;
     this.port.onmessage = (event) => this.take(event.data);
   }
 
-  // Stores interleaved 16-bit stereo samples from audio frame `at` on.
+  // Stores interleaved 16-bit stereo samples from audio frame `at` on. The levels
+  // are counted here, once a frame, for frames that will be played.
   take({ at, samples }) {
     const count = samples.length >> 1;
+    let loudest = 0;
     for (let i = 0; i < count; i++) {
       const frame = at + i;
       if (frame < currentFrame || frame >= currentFrame + RingSize) {
@@ -30,25 +32,26 @@ class IntroSound extends AudioWorkletProcessor {
         continue;
       }
       const slot = frame & (RingSize - 1);
-      this.left[slot] = samples[2 * i] / 32768;
-      this.right[slot] = samples[2 * i + 1] / 32768;
+      const l = samples[2 * i], r = samples[2 * i + 1];
+      this.left[slot] = l / 32768;
+      this.right[slot] = r / 32768;
+      const level = Math.max(l < 0 ? -l : l, r < 0 ? -r : r);
+      if (level > 0) this.loud++;
+      if (level > loudest) loudest = level;
     }
+    this.peak = Math.max(this.peak, loudest / 32768);
   }
 
+  // A block is copied out whole: the audio clock moves in blocks of 128 frames, and
+  // the ring holds a whole number of blocks.
   process(inputs, outputs) {
     const [left, right] = outputs[0];
-    for (let i = 0; i < left.length; i++) {
-      const slot = (currentFrame + i) & (RingSize - 1);
-      const l = this.left[slot], r = this.right[slot];
-      left[i] = l;
-      if (right) right[i] = r;
-      // Played once: the slot waits silent for the frame a ring later.
-      this.left[slot] = 0;
-      this.right[slot] = 0;
-      const level = Math.max(Math.abs(l), Math.abs(r));
-      if (level > 0) this.loud++;
-      if (level > this.peak) this.peak = level;
-    }
+    const first = currentFrame & (RingSize - 1), end = first + left.length;
+    left.set(this.left.subarray(first, end));
+    if (right) right.set(this.right.subarray(first, end));
+    // Played once: the slots wait silent for the frames a ring later.
+    this.left.fill(0, first, end);
+    this.right.fill(0, first, end);
     this.played += left.length;
     this.sinceReport += left.length;
     if (this.sinceReport >= StatsEvery) {
