@@ -66,9 +66,7 @@ double PagePowerOfTwo(double x)
 }
 
 #if defined(__EMSCRIPTEN__)
-// In the page's program these take the maths library's place. The intro asks for
-// sinl, whose 128-bit arithmetic its tables do not need either.
+// In the page's program these take the maths library's place.
 extern "C" double sin(double x) { return PageSine(x); }
-extern "C" long double sinl(long double x) { return PageSine(static_cast<double>(x)); }
 extern "C" double exp2(double x) { return PagePowerOfTwo(x); }
 #endif
