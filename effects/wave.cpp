@@ -8,8 +8,17 @@ uint8_t WaveA[WaveLength];
 uint8_t WaveB[WaveLength];
 uint8_t BounceTable[BounceLength];
 
+// The coprocessor path's arithmetic: the x87's extended precision on DOS and natively;
+// double on the page, where long double is 128-bit software arithmetic that would
+// cost it 2 KB. No product comes near enough a rounding edge for the two to differ.
+#if defined(__EMSCRIPTEN__)
+typedef double Real;
+#else
+typedef long double Real;
+#endif
+
 // Both the 64-bit-mantissa value of pi and the x87's own constant.
-static const long double Pi = 3.14159265358979323846264338327950288L;
+static const Real Pi = 3.14159265358979323846264338327950288L;
 
 // One table: entry i = offset + round(amplitude * sin(i * stepFactor * angle / divisor)),
 // where the angle is also given in quarter turns for the fixed-point path.
@@ -17,7 +26,7 @@ struct SineRule {
     uint8_t* table;
     uint16_t length;
     uint16_t stepFactor;
-    long double angle;
+    Real angle;
     uint16_t quarterTurns;
     int32_t divisor;
     int32_t amplitude;
@@ -31,25 +40,27 @@ static const SineRule Rules[] = {
 };
 
 // Sine in radians. The real-mode build has no maths library, so it asks the x87.
-static long double Sine(long double angle)
+static Real Sine(Real angle)
 {
 #if defined(INTRO_DOS)
     long double result;
     asm("fsin" : "=t"(result) : "0"(angle));
     return result;
+#elif defined(__EMSCRIPTEN__)
+    return __builtin_sin(angle);
 #else
     return __builtin_sinl(angle);
 #endif
 }
 
 // Rounds to the nearest integer, ties to even, without the maths library.
-static int32_t RoundToNearest(long double value)
+static int32_t RoundToNearest(Real value)
 {
     int32_t lower = static_cast<int32_t>(value);
     if (value < lower)
         lower -= 1;
-    long double fraction = value - lower;
-    if (fraction > 0.5L || (fraction == 0.5L && (lower & 1)))
+    Real fraction = value - lower;
+    if (fraction > 0.5 || (fraction == 0.5 && (lower & 1)))
         lower += 1;
     return lower;
 }
@@ -92,7 +103,7 @@ void BuildSineTables()
         for (uint16_t i = 0; i <= rule.length - 1; ++i) {
             int32_t step = i * rule.stepFactor;
             int32_t wave = coprocessor
-                               ? RoundToNearest(rule.amplitude * Sine(static_cast<long double>(step) * rule.angle / rule.divisor))
+                               ? RoundToNearest(rule.amplitude * Sine(static_cast<Real>(step) * rule.angle / rule.divisor))
                                : FixedSine(step * rule.quarterTurns, rule.divisor, rule.amplitude);
             rule.table[i] = static_cast<uint8_t>(rule.offset + wave);
         }
