@@ -10,8 +10,10 @@ void ShowScreen();
 // The next picture shown is put on the canvas whole.
 void ForgetShownScreen();
 
-// Keeps the OPL2's output until FlushSound hands it to the page.
+// Keeps the OPL2's output until it is handed to the page: by SendSoundWhenDue once
+// enough has gathered, by FlushSound at once.
 void QueueSound(const int16_t* frames, int count);
+void SendSoundWhenDue();
 void FlushSound();
 // The next sound handed over is the first of a run.
 void ResetSound();

@@ -45,7 +45,7 @@ static void Step()
     if (!FrameReady)
         return;
     FrameReady = false;
-    FlushSound();
+    SendSoundWhenDue();
     ShowScreen();
     ShowWaiting();
     WebWaitFrame();

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <stdlib.h>
 #include <unistd.h>
-#include "native/window/picture.h"
+#include "machine/vpc/picture.h"
 #include "native/window/window.h"
 #include "native/window/x11_pixels.h"
 

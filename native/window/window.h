@@ -3,13 +3,11 @@
 #pragma once
 #include <stdint.h>
 #include <string>
+#include "machine/vpc/picture.h"
 
 // Where the 4:3 picture goes in an output of that many pixels: the largest that
 // fits, centred, black around it. With integer scaling its height is a whole number
 // of pixels per VGA scan line (400 a frame) whenever the output has room for 400.
-struct PictureRect {
-    int x, y, width, height;
-};
 PictureRect FitPicture(int outputWidth, int outputHeight, bool integerScaling);
 
 // Opens the window; false with one sentence in `error` when there is no display.

@@ -2,7 +2,7 @@
 // trip (x11_pixels.cpp).
 #pragma once
 #include <SDL.h>
-#include "native/window/picture.h"
+#include "machine/vpc/picture.h"
 
 // Takes over the window's pixels; false where the window is not on X11 or the server
 // shares no memory, and SDL's window surface serves instead.

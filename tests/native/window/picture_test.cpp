@@ -6,7 +6,8 @@
 #include <string.h>
 #include <algorithm>
 #include <vector>
-#include "native/window/picture.h"
+#include "machine/vpc/picture.h"
+#include "native/window/window.h"
 #include "session/session.h"
 
 namespace {

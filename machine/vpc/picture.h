@@ -1,9 +1,13 @@
-// The window's picture: what changed on the virtual VGA's screen since it was last
-// drawn, found from the 8-bit frame buffer or the text cells and the DAC, and drawn
-// scaled into 32-bit pixels.
+// The screen as a front end shows it: what changed on the virtual VGA's screen since
+// it was last drawn, found from the 8-bit frame buffer or the text cells and the DAC,
+// and drawn scaled into a host's 32-bit pixels (the window's, the page's canvas).
 #pragma once
 #include <stdint.h>
-#include "native/window/window.h"
+
+// Where the picture goes in a target's pixels.
+struct PictureRect {
+    int x, y, width, height;
+};
 
 // 32-bit pixels to draw into, and where the picture goes in them.
 struct PixelTarget {

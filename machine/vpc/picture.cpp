@@ -1,10 +1,10 @@
-// The window's picture, drawn only where it changed. In mode 13h each row of the
+// The screen's picture, drawn only where it changed. In mode 13h each row of the
 // frame buffer is compared with the one last drawn, sixteen bytes at a time; in text
 // mode each cell by its look. A DAC entry that changed repaints the pixels that show
 // it. Each changed piece of a picture row is widened once, a fixed-width store per
 // picture pixel that the compiler turns into vector stores, and copied to the target
 // rows it covers.
-#include "native/window/picture.h"
+#include "machine/vpc/picture.h"
 #include <string.h>
 #include <algorithm>
 #include "machine/vpc/vpc.h"
