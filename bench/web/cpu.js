@@ -30,7 +30,7 @@ if (!buildDir) {
   console.error('Give the build folder: node bench/web/cpu.js BUILD_DIR [WINDOW_CPU_SECONDS]');
   process.exit(2);
 }
-const { chromium } = require(path.join(buildDir, 'tests/web/node_modules/playwright-core'));
+const { chromium } = require(path.resolve(buildDir, 'tests/web/node_modules/playwright-core'));
 
 // The page's folder at /, the floor at /floor/.
 function serve() {
