@@ -21,24 +21,26 @@ class IntroSound extends AudioWorkletProcessor {
   }
 
   // Stores interleaved 16-bit stereo samples from audio frame `at` on. The levels
-  // are counted here, once a frame, for frames that will be played.
+  // are counted here, once a frame, for frames that will be played. (currentFrame is
+  // read once: each read is a call into the browser.)
   take({ at, samples }) {
     const count = samples.length >> 1;
-    let loudest = 0;
-    for (let i = 0; i < count; i++) {
-      const frame = at + i;
-      if (frame < currentFrame || frame >= currentFrame + RingSize) {
-        this.dropped++;
-        continue;
-      }
-      const slot = frame & (RingSize - 1);
+    const now = currentFrame;
+    const first = Math.min(count, Math.max(0, now - at));
+    const end = Math.max(first, Math.min(count, now + RingSize - at));
+    this.dropped += count - (end - first);
+    const left = this.left, right = this.right;
+    let loud = 0, loudest = 0;
+    for (let i = first; i < end; i++) {
+      const slot = (at + i) & (RingSize - 1);
       const l = samples[2 * i], r = samples[2 * i + 1];
-      this.left[slot] = l / 32768;
-      this.right[slot] = r / 32768;
+      left[slot] = l / 32768;
+      right[slot] = r / 32768;
       const level = Math.max(l < 0 ? -l : l, r < 0 ? -r : r);
-      if (level > 0) this.loud++;
+      if (level > 0) loud++;
       if (level > loudest) loudest = level;
     }
+    this.loud += loud;
     this.peak = Math.max(this.peak, loudest / 32768);
   }
 
