@@ -1,5 +1,5 @@
 // The screen's picture, drawn only where it changed. In mode 13h each row of the
-// frame buffer is compared with the one last drawn, sixteen bytes at a time; in text
+// frame buffer is compared with the one last drawn, eight bytes at a time; in text
 // mode each cell by its look. A DAC entry that changed repaints the pixels that show
 // it. Each changed piece of a picture row is widened once, a fixed-width store per
 // picture pixel that the compiler turns into vector stores, and copied to the target
@@ -59,65 +59,61 @@ uint32_t* TargetRow(const PixelTarget& target, int y)
     return reinterpret_cast<uint32_t*>(target.pixels + static_cast<size_t>(y) * target.pitch);
 }
 
+uint64_t Load8(const uint8_t* bytes)
+{
+    uint64_t word;
+    memcpy(&word, bytes, 8);
+    return word;
+}
+
 // The DAC entries whose colour changed since the last draw. A few of them (the
 // scroller's pulse changes one) are looked for by comparing bytes.
 struct Recolours {
     bool entry[256];
     int count;
-    uint8_t first[4]; // the first four of them
+    uint64_t spread[4]; // the first four entries, in every byte
 };
 
-// Sixteen pixels compared at once: vectors the compiler keeps in one register.
-typedef uint8_t Pixels16 __attribute__((vector_size(16)));
-typedef uint64_t Halves __attribute__((vector_size(16)));
+const uint64_t EveryByte = 0x0101010101010101ull;
+const uint64_t LowSevenBits = EveryByte * 0x7F;
 
-Pixels16 Load16(const uint8_t* bytes)
-{
-    Pixels16 pixels;
-    memcpy(&pixels, bytes, 16);
-    return pixels;
-}
+// 80h in each byte of `bytes` that is zero, 00h in the others.
+uint64_t ZeroBytes(uint64_t bytes) { return ~(((bytes & LowSevenBits) + LowSevenBits) | bytes | LowSevenBits); }
 
-// FFh in the byte of each of the sixteen pixels from `x` on that differs from the
-// pixel last drawn or whose colour changed.
-Pixels16 ChangedPixels(const uint8_t* now, const uint8_t* shown, int x, const Recolours& recolours)
+// 80h in the byte of each of the eight pixels from `x` on (the lowest byte the first
+// pixel) that differs from the pixel last drawn or whose colour changed.
+uint64_t ChangedPixels(const uint8_t* now, const uint8_t* shown, int x, const Recolours& recolours)
 {
-    Pixels16 pixels = Load16(now + x);
-    Pixels16 changed = reinterpret_cast<Pixels16>(pixels != Load16(shown + x));
+    uint64_t pixels = Load8(now + x);
+    uint64_t changed = ~ZeroBytes(pixels ^ Load8(shown + x)) & (EveryByte << 7);
     if (recolours.count > 4) {
-        for (int i = 0; i < 16; i++)
-            if (recolours.entry[pixels[i]])
-                changed[i] = 0xFF;
+        for (int i = 0; i < 8; i++)
+            if (recolours.entry[now[x + i]])
+                changed |= uint64_t(0x80) << (8 * i);
     } else {
         for (int i = 0; i < recolours.count; i++)
-            changed |= reinterpret_cast<Pixels16>(pixels == recolours.first[i]);
+            changed |= ZeroBytes(pixels ^ recolours.spread[i]);
     }
     return changed;
 }
 
-// The changed pieces of a frame-buffer row, sixteen pixels at a time, and inside
-// those eight at a time (a gap inside eight pixels is never wider than PieceGap).
+// The changed pieces of a frame-buffer row, eight pixels at a time (a gap inside
+// eight pixels is never wider than PieceGap).
 void FindRowPieces(const uint8_t* now, const uint8_t* shown, const Recolours& recolours, int& count)
 {
     Span piece = {0, -1};
-    for (int x = 0; x < 320; x += 16) {
-        Halves halves = reinterpret_cast<Halves>(ChangedPixels(now, shown, x, recolours));
-        if (!(halves[0] | halves[1]))
+    for (int x = 0; x < 320; x += 8) {
+        uint64_t changed = ChangedPixels(now, shown, x, recolours);
+        if (!changed)
             continue;
-        for (int half = 0; half < 2; half++) {
-            uint64_t changed = halves[half];
-            if (!changed)
-                continue;
-            int start = x + 8 * half;
-            int first = start + __builtin_ctzll(changed) / 8, last = start + 7 - __builtin_clzll(changed) / 8;
-            if (piece.last >= 0 && first - piece.last <= PieceGap) {
-                piece.last = last;
-                continue;
-            }
-            if (piece.last >= 0)
-                Pieces[count++] = piece;
-            piece = {first, last};
+        int first = x + __builtin_ctzll(changed) / 8, last = x + 7 - __builtin_clzll(changed) / 8;
+        if (piece.last >= 0 && first - piece.last <= PieceGap) {
+            piece.last = last;
+            continue;
         }
+        if (piece.last >= 0)
+            Pieces[count++] = piece;
+        piece = {first, last};
     }
     if (piece.last >= 0)
         Pieces[count++] = piece;
@@ -247,7 +243,7 @@ int PictureDraw(const PixelTarget& given, DrawnRect* drawn)
         colors[i] = TargetColor(VpcDac(static_cast<uint8_t>(i)), target);
         recolours.entry[i] = colors[i] != ShownColors[i];
         if (recolours.entry[i] && recolours.count < 4)
-            recolours.first[recolours.count] = static_cast<uint8_t>(i);
+            recolours.spread[recolours.count] = EveryByte * i;
         recolours.count += recolours.entry[i];
         ShownColors[i] = colors[i];
     }
