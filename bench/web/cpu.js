@@ -1,7 +1,8 @@
 // The web page's CPU figures: headless Chromium (--disable-gpu) plays the intro's
 // page and the floor page beside it (floor.html: a changing canvas and silence
-// through an AudioWorklet) for the same seconds after the start click each, and the
-// CPU time of all Chromium's processes, summed from /proc, is compared.
+// through an AudioWorklet) for the same seconds after the start click each, taking
+// turns twice, and the CPU time of all Chromium's processes, summed from /proc, is
+// compared.
 //   node bench/web/cpu.js BUILD_DIR [WINDOW_CPU_SECONDS]
 // prints the page's size (web_wasm_bytes, web_page_gzip_bytes: every file the page
 // loads, gzipped), web_page_cpu_seconds, web_floor_cpu_seconds, web_vs_floor_cpu_ratio
@@ -16,6 +17,7 @@ const path = require('node:path');
 const zlib = require('node:zlib');
 
 const Seconds = 20;
+const Turns = 2;
 const Viewport = { width: 1366, height: 768 };
 const Chromium = '/usr/bin/chromium';
 // What the page loads, all of it.
@@ -126,8 +128,13 @@ async function measure(url, started) {
       sum + zlib.gzipSync(fs.readFileSync(path.join(web, file)), { level: 9 }).length, 0);
     console.log(`web_wasm_bytes: ${fs.statSync(path.join(web, 'intro.wasm')).size} bytes`);
     console.log(`web_page_gzip_bytes: ${gzipped} bytes`);
-    const floor = await measure(base + 'floor/floor.html', () => window.floorState.started);
-    const page = await measure(base + 'index.html?seed=1', () => intro.state().clock === 'audio');
+    // The machine's load drifts: the two pages take turns, twice, and each figure is
+    // the mean of its two runs.
+    let floor = 0, page = 0;
+    for (let turn = 0; turn < Turns; turn++) {
+      floor += await measure(base + 'floor/floor.html', () => window.floorState.started) / Turns;
+      page += await measure(base + 'index.html?seed=1', () => intro.state().clock === 'audio') / Turns;
+    }
     const print = (name, value, unit, decimals) => console.log(`${name}: ${value.toFixed(decimals)} ${unit}`);
     print('web_page_cpu_seconds', page, 's', 3);
     print('web_floor_cpu_seconds', floor, 's', 3);
