@@ -10,6 +10,14 @@ typedef int64_t Nanoseconds;
 const Nanoseconds NsPerMs = 1000000;
 const Nanoseconds NsPerSecond = 1000000000;
 
+// count × multiplier / divisor, rounded toward zero as C++ divides, without a 128-bit
+// product: exact while divisor × multiplier fits in 63 bits. Turns one clock's count
+// into another's (VGA frames, PIT counts, nanoseconds) for runs of any length.
+inline int64_t ScaleCount(int64_t count, int64_t multiplier, int64_t divisor)
+{
+    return count / divisor * multiplier + count % divisor * multiplier / divisor;
+}
+
 // Events due at one time run in this order, then in the order they were set.
 enum class EventClass : uint8_t { Timed, Retrace, Tick };
 

@@ -15,7 +15,7 @@ static std::vector<std::function<void(int64_t)>> TickObservers;
 
 Nanoseconds TickTime(int64_t tick)
 {
-    return static_cast<Nanoseconds>(static_cast<__int128>(tick) * PitCountsPerTick * NsPerSecond / PitHertz);
+    return ScaleCount(tick * PitCountsPerTick, NsPerSecond, PitHertz);
 }
 
 uint32_t TimerTickCount()

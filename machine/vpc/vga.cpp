@@ -25,12 +25,12 @@ const uint8_t AttributeMap[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 6
 
 Nanoseconds FrameStart(int64_t frame)
 {
-    return static_cast<Nanoseconds>(static_cast<__int128>(frame) * NsPerSecond * VgaRateDenominator / VgaRateNumerator);
+    return ScaleCount(frame, NsPerSecond * VgaRateDenominator, VgaRateNumerator);
 }
 
 int64_t FrameAt(Nanoseconds time)
 {
-    int64_t frame = static_cast<int64_t>(static_cast<__int128>(time) * VgaRateNumerator / (NsPerSecond * VgaRateDenominator));
+    int64_t frame = ScaleCount(time, VgaRateNumerator, NsPerSecond * VgaRateDenominator);
     while (FrameStart(frame + 1) <= time) // FrameStart rounds down
         frame++;
     while (frame > 0 && FrameStart(frame) > time)
