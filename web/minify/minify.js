@@ -21,7 +21,9 @@ const ScriptOptions = {
 async function minify(source, text) {
   switch (path.extname(source)) {
     case '.js': return (await require('terser').minify(text, ScriptOptions)).code;
-    case '.css': return require('csso').minify(text).css;
+    // Without restructuring: it would merge a rule's fallback declarations into the
+    // last one (image-rendering: pixelated before crisp-edges, for browsers without it).
+    case '.css': return require('csso').minify(text, { restructure: false }).css;
     default: throw new Error(`${source}: only .js and .css files are made small here.`);
   }
 }
