@@ -33,8 +33,12 @@ const Types = {
   '.svg': 'image/svg+xml',
 };
 
-// A static server of the page's folder, as anyone would put it up.
-function serve(root) {
+// The headers that make a page cross-origin isolated, which lets it share memory
+// with its AudioWorklet.
+const Isolated = { 'cross-origin-opener-policy': 'same-origin', 'cross-origin-embedder-policy': 'require-corp' };
+
+// A static server of the page's folder, as anyone would put it up, with `headers`.
+function serve(root, headers = {}) {
   const server = http.createServer((request, response) => {
     const name = new URL(request.url, 'http://localhost').pathname.replace(/\/$/, '/index.html');
     const file = path.join(root, path.normalize(name));
@@ -44,7 +48,7 @@ function serve(root) {
         response.end();
         return;
       }
-      response.writeHead(200, { 'content-type': Types[path.extname(file)] || 'application/octet-stream' });
+      response.writeHead(200, { 'content-type': Types[path.extname(file)] || 'application/octet-stream', ...headers });
       response.end(data);
     });
   });
@@ -59,13 +63,14 @@ function hostShot(name, seconds, options) {
 }
 
 describe('the web page', { skip: missing || false }, () => {
-  let server, browser, context, base;
+  let server, isolatedServer, browser, context, base;
 
   before(async () => {
     fs.mkdirSync(ScratchDir, { recursive: true });
     const { chromium } = require('playwright-core');
     server = await serve(WebDir);
     base = `http://127.0.0.1:${server.address().port}/`;
+    isolatedServer = await serve(WebDir, Isolated);
     browser = await chromium.launch({
       executablePath: Chromium,
       headless: true,
@@ -78,18 +83,19 @@ describe('the web page', { skip: missing || false }, () => {
   after(async () => {
     if (browser) await browser.close();
     if (server) server.close();
+    if (isolatedServer) isolatedServer.close();
   });
 
   // Opens the page in `where` (a browser context); the page's errors and every
   // failed request are kept on it.
-  async function open(query = '', where = context) {
+  async function open(query = '', where = context, from = base) {
     const page = await where.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
     page.on('response', (response) => {
       if (response.status() >= 400) errors.push(`${response.status()} ${response.url()}`);
     });
-    await page.goto(base + 'index.html' + query);
+    await page.goto(from + 'index.html' + query);
     page.errors = errors;
     return page;
   }
@@ -169,6 +175,7 @@ describe('the web page', { skip: missing || false }, () => {
     await waitFor(page, () => intro.sound().played > 2 * 49716);
     const sound = await page.evaluate(() => intro.sound());
     now = await state(page);
+    assert.equal(sound.shared, false, 'on a page that is not cross-origin isolated, messages carry the sound');
     assert.ok(sound.peak > 0.02, `peak level ${sound.peak}`);
     assert.ok(sound.loud > SampleRate, `non-silent frames ${sound.loud}`);
     const heard = sound.played / SampleRate;
@@ -198,6 +205,21 @@ describe('the web page', { skip: missing || false }, () => {
       return count;
     });
     assert.ok(lit > 500, `lit pixels in the top row: ${lit}`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
+
+  test('served cross-origin isolated, the sound reaches the worklet through shared memory', async () => {
+    const page = await open('?seed=1', context, `http://127.0.0.1:${isolatedServer.address().port}/`);
+    assert.equal(await page.evaluate(() => crossOriginIsolated), true);
+    await page.click('#start');
+    await waitFor(page, () => intro.sound().played > 3 * 49716);
+    const sound = await page.evaluate(() => intro.sound());
+    const now = await state(page);
+    assert.equal(sound.shared, true);
+    assert.ok(sound.loud > 2 * SampleRate, `non-silent frames ${sound.loud}`);
+    assert.ok(sound.dropped < SampleRate / 10, `dropped frames ${sound.dropped}`);
+    assert.ok(Math.abs(sound.played / SampleRate - now.time) < 0.5, `sound at ${sound.played / SampleRate} s, picture at ${now.time} s`);
     assert.deepEqual(page.errors, []);
     await page.close();
   });

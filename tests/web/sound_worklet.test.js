@@ -1,6 +1,7 @@
 // The page's sound worklet outside the browser: its source runs in a bare context
 // that stands in for the AudioWorklet's global scope (the audio clock, the processor
-// base class and its message port), and frames are handed to it and played out.
+// base class and its message port), and frames are handed to it, in messages or
+// through the shared queue of a cross-origin isolated page, and played out.
 'use strict';
 
 const { test } = require('node:test');
@@ -13,8 +14,23 @@ const Source = fs.readFileSync(path.join(__dirname, '../../web/page/sound_workle
 const RingSize = 1 << 16;
 const Block = 128;
 
-// A fresh processor at audio frame `now`, with what it reports to the page.
-function startWorklet(now) {
+const Transports = ['messages', 'a shared queue'];
+
+// A shared queue as the page makes it: `slots` chunks of up to `slotFrames` frames.
+function makeQueue(slots, slotFrames) {
+  const shared = (Type, count) => new Type(new SharedArrayBuffer(count * Type.BYTES_PER_ELEMENT));
+  return {
+    counts: shared(Int32Array, 2),
+    starts: shared(Float64Array, slots),
+    lengths: shared(Int32Array, slots),
+    samples: shared(Int16Array, slots * slotFrames * 2),
+    slotFrames,
+  };
+}
+
+// A fresh processor at audio frame `now`, with what it reports to the page; frames
+// reach it by `transport`.
+function startWorklet(now, transport = 'messages') {
   const scope = {
     currentFrame: now,
     reports: [],
@@ -27,13 +43,28 @@ function startWorklet(now) {
       this.port = { postMessage: (message) => scope.reports.push(message) };
     }
   };
+  scope.Atomics = Atomics;
   vm.runInNewContext(Source, scope);
   const processor = new scope.registered();
+  const queue = transport === 'messages' ? null : makeQueue(4, 64);
+  if (queue) processor.port.onmessage({ data: { queue } });
   return {
     scope,
-    // Interleaved stereo frames from audio frame `at` on, as the page sends them.
+    queue,
+    // Interleaved stereo frames from audio frame `at` on, as the page sends them (one
+    // chunk); through the queue they are taken at the next block.
     send(at, frames) {
-      processor.port.onmessage({ data: { at, samples: Int16Array.from(frames.flat()) } });
+      const samples = Int16Array.from(frames.flat());
+      if (!queue) {
+        processor.port.onmessage({ data: { at, samples } });
+        return;
+      }
+      const written = Atomics.load(queue.counts, 0), slot = written & 3;
+      queue.samples.set(samples, slot * queue.slotFrames * 2);
+      queue.starts[slot] = at;
+      queue.lengths[slot] = frames.length;
+      Atomics.store(queue.counts, 0, written + 1);
+      processor.drain();
     },
     // The next block, as the audio thread asks for it: its left and right channels.
     play() {
@@ -46,8 +77,8 @@ function startWorklet(now) {
   };
 }
 
-test('each frame is played at the audio frame it was sent for, and only once', () => {
-  const worklet = startWorklet(1024);
+for (const transport of Transports) test(`each frame is played at the audio frame it was sent for, and only once (${transport})`, () => {
+  const worklet = startWorklet(1024, transport);
   worklet.send(1024 + Block + 3, [[16384, -16384], [-32768, 8192]]);
   const first = worklet.play();
   assert.ok(first.left.every((sample) => sample === 0), 'the block before them is silent');
@@ -59,7 +90,7 @@ test('each frame is played at the audio frame it was sent for, and only once', (
   assert.ok(worklet.play().left.every((sample) => sample === 0));
 });
 
-test('frames too late or too far ahead are dropped, the rest kept', () => {
+for (const transport of Transports) test(`frames too late or too far ahead are dropped, the rest kept (${transport})`, () => {
   const cases = [
     { name: 'partly late', now: 4096, at: 4096 - 10, count: 30, dropped: 10, firstKept: 4096 },
     { name: 'all late', now: 4096, at: 1000, count: 20, dropped: 20, firstKept: null },
@@ -67,7 +98,7 @@ test('frames too late or too far ahead are dropped, the rest kept', () => {
     { name: 'all in time', now: 0, at: 0, count: 50, dropped: 0, firstKept: 0 },
   ];
   for (const c of cases) {
-    const worklet = startWorklet(c.now);
+    const worklet = startWorklet(c.now, transport);
     const frames = Array.from({ length: c.count }, (_, i) => [1000 + i, 1000 + i]);
     worklet.send(c.at, frames);
     assert.equal(worklet.processor.dropped, c.dropped, c.name);
@@ -91,4 +122,14 @@ test('the levels count frames that are not silent and keep the loudest', () => {
   const report = worklet.scope.reports[0];
   assert.deepEqual({ loud: report.loud, peak: report.peak, dropped: report.dropped }, { loud: 3, peak: 1, dropped: 0 });
   assert.ok(report.played >= 12000);
+});
+
+test('the shared queue frees each slot once its chunk is taken, and wraps around', () => {
+  const worklet = startWorklet(0, 'a shared queue');
+  // Three times round the queue's four slots, a chunk at a time.
+  for (let chunk = 0; chunk < 12; chunk++) worklet.send(chunk * 10, [[chunk + 1, 0], [chunk + 1, 0]]);
+  assert.equal(Atomics.load(worklet.queue.counts, 1), 12, 'every chunk read');
+  assert.equal(worklet.processor.loud, 24);
+  const { left } = worklet.play();
+  assert.deepEqual([left[0], left[1], left[2], left[110], left[111]].map((v) => v * 32768), [1, 1, 0, 12, 12]);
 });

@@ -66,9 +66,10 @@
     touch: false, // the page has been touched: taps are keys, Break is shown
     runs: 0, // runs started
   };
-  const sound = { played: 0, loud: 0, peak: 0, dropped: 0, sent: 0 };
+  // shared: the sound goes to the worklet through shared memory, not messages.
+  const sound = { played: 0, loud: 0, peak: 0, dropped: 0, sent: 0, shared: false };
   const keys = [];
-  let audio = null; // { context, node }
+  let audio = null; // { context, node, queue }
   let origin = 0; // clock seconds at virtual time 0
   let wakeOnStart = null;
   let againAsked = false;
@@ -129,6 +130,42 @@
     return state.clock === 'audio' ? audio.context.currentTime : performance.now() / 1000;
   }
 
+  // Where the page is cross-origin isolated (served with the COOP and COEP headers),
+  // the sound reaches the worklet through a queue in shared memory, which it reads at
+  // every block: a message would wake the audio thread and cost this thread about as
+  // much as putting a frame's changes on the canvas. Elsewhere messages carry it.
+  const QueueSlots = 16, SlotFrames = 2048;
+  function shareSound(node) {
+    if (!window.crossOriginIsolated) return null;
+    const shared = (Type, count) => new Type(new SharedArrayBuffer(count * Type.BYTES_PER_ELEMENT));
+    const queue = {
+      counts: shared(Int32Array, 2), // chunks written by the page, read by the worklet
+      starts: shared(Float64Array, QueueSlots), // each chunk's first audio frame
+      lengths: shared(Int32Array, QueueSlots), // and its frames
+      samples: shared(Int16Array, QueueSlots * SlotFrames * 2),
+      slotFrames: SlotFrames,
+    };
+    node.port.postMessage({ queue });
+    return queue;
+  }
+
+  // Puts interleaved stereo `frames`, from audio frame `at` on, in the queue, in
+  // pieces of a slot each; false, and nothing put, when there is not room for all.
+  function queueSound(queue, at, frames) {
+    const count = frames.length >> 1, pieces = Math.ceil(count / SlotFrames);
+    let written = Atomics.load(queue.counts, 0);
+    if (((written - Atomics.load(queue.counts, 1)) | 0) + pieces > QueueSlots) return false;
+    for (let first = 0; first < count; first += SlotFrames) {
+      const slot = written & (QueueSlots - 1), length = Math.min(SlotFrames, count - first);
+      queue.samples.set(frames.subarray(2 * first, 2 * (first + length)), slot * SlotFrames * 2);
+      queue.starts[slot] = at + first;
+      queue.lengths[slot] = length;
+      written = (written + 1) | 0;
+      Atomics.store(queue.counts, 0, written);
+    }
+    return true;
+  }
+
   // Starts the sound on the click that starts the run; without it the run is silent
   // and keeps to the wall clock.
   async function startSound() {
@@ -143,7 +180,8 @@
       node.connect(context.destination);
       await context.resume();
       if (context.state !== 'running') return 'The browser keeps the sound off: the intro runs silent.';
-      audio = { context, node };
+      audio = { context, node, queue: shareSound(node) };
+      sound.shared = audio.queue !== null;
       return null;
     } catch (error) {
       return `No sound (${error.message}): the intro runs silent.`;
@@ -271,9 +309,10 @@
     },
     sendSound(frames, firstFrame) {
       if (!audio) return;
-      const samples = frames.slice();
       const at = firstFrame + Math.round((origin + SoundLead) * SampleRate);
-      sound.sent += samples.length / 2;
+      sound.sent += frames.length / 2;
+      if (audio.queue && queueSound(audio.queue, at, frames)) return;
+      const samples = frames.slice();
       audio.node.port.postMessage({ at, samples }, [samples.buffer]);
     },
     showWaiting(waiting) {

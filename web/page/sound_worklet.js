@@ -1,7 +1,9 @@
 // The intro's sound on the audio thread: a ring buffer of the frames the program has
 // rendered, each stored at the audio frame where it is to be heard, so that the sound
 // stays on the audio clock whatever the main thread's delays. A frame that comes too
-// late is dropped; a frame that has not come is silence.
+// late is dropped; a frame that has not come is silence. The frames come in messages
+// or, where the page is cross-origin isolated, through a queue in memory shared with
+// it, read at every block.
 'use strict';
 
 const RingSize = 1 << 16; // frames, 1.3 s at 49,716 Hz
@@ -17,7 +19,23 @@ class IntroSound extends AudioWorkletProcessor {
     this.peak = 0; // the largest level of those, 0 to 1
     this.dropped = 0; // frames that came too late or too early
     this.sinceReport = 0;
-    this.port.onmessage = (event) => this.take(event.data);
+    this.queue = null; // { counts, starts, lengths, samples, slotFrames } from the page
+    this.port.onmessage = (event) => {
+      if (event.data.queue) this.queue = event.data.queue;
+      else this.take(event.data);
+    };
+  }
+
+  // Takes the chunks the page has put in the shared queue since the last block; each
+  // slot is free again once its frames are in the ring.
+  drain() {
+    const { counts, starts, lengths, samples, slotFrames } = this.queue;
+    for (let read = Atomics.load(counts, 1); read !== Atomics.load(counts, 0); ) {
+      const slot = read & (starts.length - 1), first = slot * slotFrames * 2;
+      this.take({ at: starts[slot], samples: samples.subarray(first, first + 2 * lengths[slot]) });
+      read = (read + 1) | 0;
+      Atomics.store(counts, 1, read);
+    }
   }
 
   // Stores interleaved 16-bit stereo samples from audio frame `at` on. The levels
@@ -47,6 +65,7 @@ class IntroSound extends AudioWorkletProcessor {
   // A block is copied out whole: the audio clock moves in blocks of 128 frames, and
   // the ring holds a whole number of blocks.
   process(inputs, outputs) {
+    if (this.queue) this.drain();
     const [left, right] = outputs[0];
     const first = currentFrame & (RingSize - 1), end = first + left.length;
     left.set(this.left.subarray(first, end));
