@@ -2,7 +2,8 @@
 // page and the floor page beside it (floor.html: a changing canvas and silence
 // through an AudioWorklet) for the same seconds after the start click each, taking
 // turns twice, and the CPU time of all Chromium's processes, summed from /proc, is
-// compared.
+// compared. The page is measured served cross-origin isolated (as tools/serve-web
+// serves it) and, for web_plain_vs_floor_cpu_ratio, served plainly.
 //   node bench/web/cpu.js BUILD_DIR [WINDOW_CPU_SECONDS]
 // prints the page's size (web_wasm_bytes, web_page_gzip_bytes: every file the page
 // loads, gzipped), web_page_cpu_seconds, web_floor_cpu_seconds, web_vs_floor_cpu_ratio
@@ -34,15 +35,20 @@ if (!buildDir) {
 }
 const { chromium } = require(path.resolve(buildDir, 'tests/web/node_modules/playwright-core'));
 
-// The page's folder at /, the floor at /floor/.
+// The page's folder at / served cross-origin isolated, as tools/serve-web serves it
+// (its sound goes to the worklet through shared memory), and at /plain/ as a plain
+// static server serves it (messages carry its sound); the floor at /floor/.
+const Isolated = { 'cross-origin-opener-policy': 'same-origin', 'cross-origin-embedder-policy': 'require-corp' };
 function serve() {
-  const roots = { '/floor/': __dirname, '/': path.join(buildDir, 'web') };
+  const web = path.join(buildDir, 'web');
+  const roots = { '/floor/': __dirname, '/plain/': web, '/': web };
   const server = http.createServer((request, response) => {
     const name = new URL(request.url, 'http://localhost').pathname;
-    const prefix = name.startsWith('/floor/') ? '/floor/' : '/';
+    const prefix = Object.keys(roots).find((root) => name.startsWith(root));
     const file = path.join(roots[prefix], path.normalize(name.slice(prefix.length)));
+    const headers = prefix === '/plain/' ? {} : Isolated;
     fs.readFile(file, (error, data) => {
-      response.writeHead(error ? 404 : 200, { 'content-type': Types[path.extname(file)] || 'application/octet-stream' });
+      response.writeHead(error ? 404 : 200, { 'content-type': Types[path.extname(file)] || 'application/octet-stream', ...headers });
       response.end(error ? undefined : data);
     });
   });
@@ -128,17 +134,25 @@ async function measure(url, started) {
       sum + zlib.gzipSync(fs.readFileSync(path.join(web, file)), { level: 9 }).length, 0);
     console.log(`web_wasm_bytes: ${fs.statSync(path.join(web, 'intro.wasm')).size} bytes`);
     console.log(`web_page_gzip_bytes: ${gzipped} bytes`);
-    // The machine's load drifts: the two pages take turns, twice, and each figure is
-    // the mean of its two runs.
-    let floor = 0, page = 0;
+    // The machine's load drifts: the pages take turns, twice, in one order and then
+    // the other (so that a steady drift weighs on all alike), and each figure is the
+    // mean of its two runs.
+    const started = () => intro.state().clock === 'audio';
+    const runs = [
+      { url: 'floor/floor.html', started: () => window.floorState.started, seconds: 0 },
+      { url: 'index.html?seed=1', started, seconds: 0 },
+      { url: 'plain/index.html?seed=1', started, seconds: 0 },
+    ];
     for (let turn = 0; turn < Turns; turn++) {
-      floor += await measure(base + 'floor/floor.html', () => window.floorState.started) / Turns;
-      page += await measure(base + 'index.html?seed=1', () => intro.state().clock === 'audio') / Turns;
+      for (const run of turn % 2 ? [...runs].reverse() : runs)
+        run.seconds += await measure(base + run.url, run.started) / Turns;
     }
+    const [floor, page, plain] = runs.map((run) => run.seconds);
     const print = (name, value, unit, decimals) => console.log(`${name}: ${value.toFixed(decimals)} ${unit}`);
     print('web_page_cpu_seconds', page, 's', 3);
     print('web_floor_cpu_seconds', floor, 's', 3);
     print('web_vs_floor_cpu_ratio', page / floor, 'x', 3);
+    print('web_plain_vs_floor_cpu_ratio', plain / floor, 'x', 3);
     if (windowArgument) print('web_vs_window_cpu_ratio', page / Number(windowArgument), 'x', 3);
   } finally {
     server.close();

@@ -72,6 +72,7 @@
   let audio = null; // { context, node, queue }
   let origin = 0; // clock seconds at virtual time 0
   let wakeOnStart = null;
+  let picture = null; // the program's picture as an ImageData, made anew when its size or memory changes
   let againAsked = false;
   let hint = '';
 
@@ -299,10 +300,9 @@
         canvas.width = width;
         canvas.height = height;
       }
-      if (rowCount > 0) {
-        const pixels = new Uint8ClampedArray(buffer, rgba + firstRow * width * 4, rowCount * width * 4);
-        context.putImageData(new ImageData(pixels, width, rowCount), 0, firstRow);
-      }
+      if (!picture || picture.data.buffer !== buffer || picture.width !== width || picture.height !== height)
+        picture = new ImageData(new Uint8ClampedArray(buffer, rgba, width * height * 4), width, height);
+      if (rowCount > 0) context.putImageData(picture, 0, 0, 0, firstRow, width, rowCount);
       state.width = width;
       state.height = height;
       state.time = timeNs / 1e9;
