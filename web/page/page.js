@@ -300,7 +300,8 @@
         canvas.width = width;
         canvas.height = height;
       }
-      if (!picture || picture.data.buffer !== buffer || picture.width !== width || picture.height !== height)
+      if (!picture || picture.data.buffer !== buffer || picture.data.byteOffset !== rgba || picture.width !== width
+        || picture.height !== height)
         picture = new ImageData(new Uint8ClampedArray(buffer, rgba, width * height * 4), width, height);
       if (rowCount > 0) context.putImageData(picture, 0, 0, 0, firstRow, width, rowCount);
       state.width = width;
