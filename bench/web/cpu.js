@@ -6,9 +6,9 @@
 // serves it) and, for web_plain_vs_floor_cpu_ratio, served plainly.
 //   node bench/web/cpu.js BUILD_DIR [WINDOW_CPU_SECONDS]
 // prints the page's size (web_wasm_bytes, web_page_gzip_bytes: every file the page
-// loads, gzipped), web_page_cpu_seconds, web_floor_cpu_seconds, web_vs_floor_cpu_ratio
-// and, given the native window's CPU seconds for as long (bench/run's
-// host_window_cpu_seconds), web_vs_window_cpu_ratio.
+// loads, gzipped), web_page_cpu_seconds, web_floor_cpu_seconds, web_vs_floor_cpu_ratio,
+// web_plain_vs_floor_cpu_ratio and, given the native window's CPU seconds for as long
+// (bench/run's host_window_cpu_seconds), web_vs_window_cpu_ratio.
 'use strict';
 
 const fs = require('node:fs');

@@ -66,8 +66,7 @@
     touch: false, // the page has been touched: taps are keys, Break is shown
     runs: 0, // runs started
   };
-  // shared: the sound goes to the worklet through shared memory, not messages.
-  const sound = { played: 0, loud: 0, peak: 0, dropped: 0, sent: 0, shared: false };
+  const sound = { played: 0, loud: 0, peak: 0, dropped: 0, sent: 0 };
   const keys = [];
   let audio = null; // { context, node, queue }
   let origin = 0; // clock seconds at virtual time 0
@@ -182,7 +181,6 @@
       await context.resume();
       if (context.state !== 'running') return 'The browser keeps the sound off: the intro runs silent.';
       audio = { context, node, queue: shareSound(node) };
-      sound.shared = audio.queue !== null;
       return null;
     } catch (error) {
       return `No sound (${error.message}): the intro runs silent.`;
@@ -357,7 +355,8 @@
   // For a person at the console, and for the browser test.
   window.intro = {
     state: () => Object.assign({}, state),
-    sound: () => Object.assign({}, sound),
+    // shared: the sound goes to the worklet through shared memory, not messages.
+    sound: () => Object.assign({ shared: Boolean(audio && audio.queue) }, sound),
     // The text screen's 25 rows, in Unicode.
     text() {
       const start = Module._WebTextMemory();
