@@ -98,14 +98,17 @@ uint64_t ChangedPixels(const uint8_t* now, const uint8_t* shown, int x, const Re
 }
 
 // The changed pieces of a frame-buffer row, eight pixels at a time (a gap inside
-// eight pixels is never wider than PieceGap).
-void FindRowPieces(const uint8_t* now, const uint8_t* shown, const Recolours& recolours, int& count)
+// eight pixels is never wider than PieceGap). The row as drawn is kept in `shown`,
+// eight pixels where they changed: copying the whole frame each time would cost as
+// much as the comparing.
+void FindRowPieces(const uint8_t* now, uint8_t* shown, const Recolours& recolours, int& count)
 {
     Span piece = {0, -1};
     for (int x = 0; x < 320; x += 8) {
         uint64_t changed = ChangedPixels(now, shown, x, recolours);
         if (!changed)
             continue;
+        memcpy(shown + x, now + x, 8);
         int first = x + __builtin_ctzll(changed) / 8, last = x + 7 - __builtin_clzll(changed) / 8;
         if (piece.last >= 0 && first - piece.last <= PieceGap) {
             piece.last = last;
@@ -132,7 +135,8 @@ const uint8_t* FrameBufferChanges(bool all, const Recolours& recolours)
             FindRowPieces(frame + y * 320, ShownFrame + y * 320, recolours, count);
     }
     RowStart[200] = count;
-    memcpy(ShownFrame, frame, sizeof ShownFrame);
+    if (all)
+        memcpy(ShownFrame, frame, sizeof ShownFrame);
     return frame;
 }
 

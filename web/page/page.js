@@ -52,6 +52,8 @@
   const breakButton = document.getElementById('break');
   const againButton = document.getElementById('again');
   const params = new URLSearchParams(location.search);
+  // Read once: the program asks at every frame.
+  const fast = params.has('fast');
 
   const state = {
     started: false,
@@ -169,7 +171,7 @@
   // Starts the sound on the click that starts the run; without it the run is silent
   // and keeps to the wall clock.
   async function startSound() {
-    if (params.has('fast')) return 'The run goes as fast as it can, without sound.';
+    if (fast) return 'The run goes as fast as it can, without sound.';
     const AudioContextClass = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextClass || !window.AudioWorkletNode) return 'This browser has no AudioWorklet: the intro runs silent.';
     try {
@@ -283,7 +285,7 @@
     },
     clockTarget(nowNs) {
       const now = nowNs / 1e9;
-      if (params.has('fast')) return (now + FastStep) * 1e9;
+      if (fast) return (now + FastStep) * 1e9;
       const clock = clockSeconds();
       if (clock - origin - now > MaxLag) origin = clock - now;
       return (clock - origin) * 1e9;
