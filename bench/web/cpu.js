@@ -1,7 +1,7 @@
 // The web page's CPU figures: headless Chromium (--disable-gpu) plays the intro's
 // page and the floor page beside it (floor.html: a changing canvas and silence
 // through an AudioWorklet) for the same seconds after the start click each, taking
-// turns three times, and the CPU time of all Chromium's processes, summed from /proc, is
+// turns four times, and the CPU time of all Chromium's processes, summed from /proc, is
 // compared. The page is measured served cross-origin isolated (as tools/serve-web
 // serves it) and, for web_plain_vs_floor_cpu_ratio, served plainly.
 //   node bench/web/cpu.js BUILD_DIR [WINDOW_CPU_SECONDS]
@@ -18,7 +18,7 @@ const path = require('node:path');
 const zlib = require('node:zlib');
 
 const Seconds = 20;
-const Turns = 3;
+const Turns = 4;
 const Viewport = { width: 1366, height: 768 };
 const Chromium = '/usr/bin/chromium';
 // What the page loads, all of it.
@@ -135,7 +135,7 @@ async function measure(url, started) {
     console.log(`web_wasm_bytes: ${fs.statSync(path.join(web, 'intro.wasm')).size} bytes`);
     console.log(`web_page_gzip_bytes: ${gzipped} bytes`);
     // The machine's load drifts, and one run of 20 s can be 15% off the next: the
-    // pages take turns three times, in one order and then the other (so that a steady
+    // pages take turns four times, in one order and then the other (so that a steady
     // drift weighs on all alike), and each figure is the mean of its runs.
     const started = () => intro.state().clock === 'audio';
     const runs = [
