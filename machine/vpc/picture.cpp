@@ -99,8 +99,8 @@ uint64_t ChangedPixels(const uint8_t* now, const uint8_t* shown, int x, const Re
 
 // The changed pieces of a frame-buffer row, eight pixels at a time (a gap inside
 // eight pixels is never wider than PieceGap). The row as drawn is kept in `shown`,
-// eight pixels where they changed: copying the whole frame each time would cost as
-// much as the comparing.
+// eight pixels where they changed: copying the whole frame at every draw cost
+// about half as much as all the comparing.
 void FindRowPieces(const uint8_t* now, uint8_t* shown, const Recolours& recolours, int& count)
 {
     Span piece = {0, -1};
