@@ -13,6 +13,9 @@
 #include "tests/machine/dos/dosbox_harness.h"
 #include "video/vga.h"
 
+// The machine this program runs on.
+static Vpc Machine;
+
 // The BIOS tick: 1,193,182 / 65,536 per second.
 const double TicksPerSecond = 1193182.0 / 65536.0;
 
@@ -50,7 +53,7 @@ DosSpeed MeasureDosSpeed(int cycles)
 
 std::vector<uint8_t> HostPicture(uint32_t frames, const std::vector<uint8_t>& font)
 {
-    VpcReset(VpcConfig{});
+    VpcPowerOn(Machine, VpcConfig{});
     SetUpGraphicsStage();
     // DOSBox's font in place of ours, so that the scroller's glyphs match too.
     memcpy(VpcMemory() + Linear(RomFont.segment, RomFont.offset), font.data(), font.size());

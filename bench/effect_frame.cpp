@@ -9,9 +9,12 @@
 #include "effects/stage.h"
 #include "machine/vpc/vpc.h"
 
+// The machine this program runs on.
+static Vpc Machine;
+
 static void StartGraphicsStage()
 {
-    VpcReset(VpcConfig{});
+    VpcPowerOn(Machine, VpcConfig{});
     // The shipped palette: an earlier benchmark's colour pulse may have changed it.
     memcpy(LogoPalette, LogoPaletteRef, PaletteBytes);
     SetUpGraphicsStage();

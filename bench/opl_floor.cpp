@@ -64,7 +64,10 @@ double OplFloorSeconds(const std::string& tracePath, double seconds)
     timespec wallStart;
     clock_gettime(CLOCK_MONOTONIC, &wallStart);
     double start = ProcessCpuSeconds();
-    FmCoreReset();
+    // The core the native program plays by default, on a chip of its own.
+    static FmChip chip;
+    const FmCore& core = DefaultFmCore;
+    core.reset(chip.state);
     int64_t rendered = 0, due = 0;
     uint8_t index = 0;
     size_t next = 0;
@@ -79,14 +82,14 @@ double OplFloorSeconds(const std::string& tracePath, double seconds)
             target = std::min(target, writes[next].microseconds * OplSampleRate / 1000000);
         while (rendered < target) {
             int count = static_cast<int>(std::min<int64_t>(target - rendered, 1024));
-            FmCoreGenerate(frames, count);
+            core.generate(chip.state, frames, count);
             rendered += count;
         }
         for (; next < writes.size() && writes[next].microseconds * OplSampleRate / 1000000 <= rendered; ++next) {
             if (writes[next].port == 0x388)
                 index = writes[next].value;
             else
-                FmCoreWrite(index, writes[next].value);
+                core.write(chip.state, index, writes[next].value);
         }
     }
     return ProcessCpuSeconds() - start;

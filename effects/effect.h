@@ -2,8 +2,8 @@
 // passing behind the logo, with the scroller and colour pulse after each retrace.
 #pragma once
 #include <stdint.h>
+#include "machine/keyboard_registers.h"
 
-const uint16_t KeyboardDataPort = 0x60;
 const uint16_t RibbonCount = 10;
 const uint16_t RibbonPoints = 76;
 const uint16_t WipeFrames = 45;

@@ -1,7 +1,6 @@
 // The native program's files as session outputs.
 #include "native/file_outputs.h"
 #include <stdio.h>
-#include <memory>
 #include <vector>
 #include "native/files/file_problem.h"
 #include "native/files/screenshot.h"
@@ -60,33 +59,41 @@ static std::string Seconds(Nanoseconds time)
     return text;
 }
 
+// The run's shots: each one's time and file, whether it was taken, the first that
+// could not be written.
+struct ShotState {
+    std::vector<TimedShot> shots;
+    std::vector<bool> taken;
+    std::string problem;
+    bool finished = false;
+};
+static ShotState Shots;
+
+static void TakeShot(int64_t index)
+{
+    if (Shots.finished)
+        return;
+    size_t i = static_cast<size_t>(index);
+    Shots.taken[i] = true;
+    std::string problem;
+    if (!SaveScreenshot(Shots.shots[i].path, problem) && Shots.problem.empty())
+        Shots.problem = problem;
+}
+
 static void AddShots(const Options& options)
 {
-    struct ShotState {
-        std::vector<bool> taken;
-        std::string problem; // the first shot that could not be written
-        bool finished = false;
-    };
-    auto state = std::make_shared<ShotState>();
-    state->taken.resize(options.shots.size());
-    for (size_t i = 0; i < options.shots.size(); i++) {
-        TimedShot shot = options.shots[i];
-        VpcAt(shot.time, [state, shot, i] {
-            if (state->finished)
-                return;
-            state->taken[i] = true;
-            std::string problem;
-            if (!SaveScreenshot(shot.path, problem) && state->problem.empty())
-                state->problem = problem;
-        });
-    }
-    std::vector<TimedShot> shots = options.shots;
+    Shots = ShotState();
+    Shots.shots = options.shots;
+    Shots.taken.resize(options.shots.size());
+    for (size_t i = 0; i < options.shots.size(); i++)
+        VpcAt(options.shots[i].time, TakeShot, static_cast<int64_t>(i));
     SessionOutput output;
-    output.finish = [state, shots](std::string& error) {
-        state->finished = true;
+    output.finish = [](std::string& error) {
+        Shots.finished = true;
+        const std::vector<TimedShot>& shots = Shots.shots;
         int missing = 0;
         for (size_t i = 0; i < shots.size(); i++) {
-            if (state->taken[i])
+            if (Shots.taken[i])
                 continue;
             RemovePlainFile(shots[i].path);
             if (missing++ == 0)
@@ -99,7 +106,7 @@ static void AddShots(const Options& options)
             error += ".";
             return false;
         }
-        error = state->problem;
+        error = Shots.problem;
         return error.empty();
     };
     SessionAddOutput(output);

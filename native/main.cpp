@@ -16,7 +16,7 @@ static uint32_t TicksSinceMidnight()
     struct tm local;
     localtime_r(&now, &local);
     uint32_t seconds = static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-    return static_cast<uint32_t>(seconds * 1193182ull / 65536);
+    return TicksAfterMidnight(seconds);
 }
 
 static int Fail(const std::string& message, int code)
@@ -65,9 +65,9 @@ int main(int argc, char** argv)
     if (!CheckFileOutputs(options, error))
         return Fail(error, 2);
 
-    FmCoreUse(*options.fmCore);
     SessionSetup setup;
     setup.machine.oplPresent = !options.noOpl;
+    setup.machine.fmCore = options.fmCore;
     setup.machine.startTickCount = options.seedGiven ? options.seed : TicksSinceMidnight();
     // A video is rendered headless, as fast as the encoder takes the frames.
     setup.interactive = !options.headless && options.videoPath.empty();

@@ -1,9 +1,7 @@
 // The key script: names to scan codes, and presses on the virtual clock.
 #include "session/key_script.h"
 #include <string.h>
-#include "machine/vpc/keyboard.h"
-
-static int PendingPresses;
+#include "machine/vpc/vpc.h"
 
 struct KeyCodes {
     uint8_t scan;
@@ -20,7 +18,6 @@ static KeyCodes CodesOf(const KeyStroke& stroke)
     case Key::Enter: return {0x1C, '\r'};
     case Key::Escape: return {0x01, 0x1B};
     case Key::Shift: return {ScanLeftShift, 0};
-    case Key::Ctrl: return {ScanCtrl, 0};
     case Key::Letter: return {LetterScan[stroke.letter - 'a'], static_cast<uint8_t>(stroke.letter)};
     default: return {0, 0};
     }
@@ -98,17 +95,18 @@ void TypeKey(const KeyStroke& stroke)
     }
     KeyCodes codes = CodesOf(stroke);
     VpcKeyDown(codes.scan, codes.ascii);
-    VpcAt(VpcNow() + HoldTime, [codes] { VpcKeyUp(codes.scan); });
+    VpcKeyUpAt(VpcNow() + HoldTime, codes.scan);
+}
+
+// A scripted press as a clock event's argument: the key, then its letter.
+static void PressScripted(int64_t argument)
+{
+    TypeKey({static_cast<Key>(argument >> 8), static_cast<char>(argument & 0xFF)});
 }
 
 void ScriptKey(Nanoseconds time, const KeyStroke& stroke)
 {
-    PendingPresses++;
-    VpcAt(time, [stroke] {
-        PendingPresses--;
-        TypeKey(stroke);
-    });
+    VpcAt(time, PressScripted, static_cast<int64_t>(stroke.key) << 8 | static_cast<uint8_t>(stroke.letter));
 }
 
-bool ScriptedKeysPending() { return PendingPresses > 0; }
-void ResetKeyScript() { PendingPresses = 0; }
+bool ScriptedKeysPending() { return VpcPendingEvents(PressScripted) > 0; }

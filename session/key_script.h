@@ -4,7 +4,7 @@
 #include <stdint.h>
 #include "machine/vpc/clock.h"
 
-enum class Key { Space, Enter, Escape, Shift, Ctrl, CtrlBreak, Letter };
+enum class Key { Space, Enter, Escape, Shift, CtrlBreak, Letter };
 struct KeyStroke {
     Key key;
     char letter; // 'a'..'z' for Key::Letter
@@ -29,7 +29,5 @@ bool ParseSeconds(const char* text, Nanoseconds& time);
 void TypeKey(const KeyStroke& stroke);
 // Types `stroke` when the clock reaches `time`.
 void ScriptKey(Nanoseconds time, const KeyStroke& stroke);
-// Whether a scripted key press is still to come.
+// Whether a scripted key press is still to come (the machine's clock holds them).
 bool ScriptedKeysPending();
-// Forgets what was scripted (the machine's reset drops the events themselves).
-void ResetKeyScript();

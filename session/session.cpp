@@ -3,6 +3,9 @@
 #include <signal.h>
 #include "intro/intro.h"
 
+// The machine every run is on: switched on afresh at each start.
+static Vpc Machine;
+
 // An output, and whether it still takes sound and pictures (until it is finished).
 struct ActiveOutput {
     SessionOutput output;
@@ -45,13 +48,14 @@ static void WaitForKey()
         WaitOneFrame();
     else
         WaitForScriptedKey();
-    Waiting = !KeyboardHasKey();
+    Waiting = !VpcHasKey();
 }
+
+static void GiveUp(int64_t) { throw SessionStop{3, StopReason::WaitedTooLong, nullptr}; }
 
 void SessionStart(const SessionSetup& setup)
 {
-    VpcReset(setup.machine);
-    ResetKeyScript();
+    VpcPowerOn(Machine, setup.machine);
     Outputs.clear();
     Interactive = setup.interactive;
     Waiting = false;
@@ -64,8 +68,8 @@ void SessionStart(const SessionSetup& setup)
         lastKey = key.time > lastKey ? key.time : lastKey;
     }
     if (!Interactive)
-        VpcAt(lastKey + GiveUpAfterLastKey, [] { throw SessionStop{3, StopReason::WaitedTooLong, nullptr}; });
-    Opl2SetSink(SendSound);
+        VpcAt(lastKey + GiveUpAfterLastKey, GiveUp);
+    VpcSetAudioSink(SendSound);
 }
 
 void SessionAddOutput(const SessionOutput& output)
@@ -146,12 +150,12 @@ SessionResult SessionRun()
     return result;
 }
 
-void SessionShowPrompt() { ShowPromptAfterProgram(); }
+void SessionShowPrompt() { ShowPromptAfterProgram(Machine.vga, Machine.memory); }
 
 void SessionWaitForKeyAtPrompt(SessionResult& result)
 {
     try {
-        while (!KeyboardHasKey())
+        while (!VpcHasKey())
             WaitOneFrame();
     } catch (const SessionStop& stop) {
         if (stop.reason == StopReason::Signal)

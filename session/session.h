@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "machine/vpc/boundary.h"
+#include "machine/vpc/dos_prompt.h"
 #include "machine/vpc/vpc.h"
 #include "session/key_script.h"
 

@@ -21,6 +21,9 @@
 #include "music/music.h"
 #include "tools/hsc_check.h"
 
+// The machine this program runs on.
+static Vpc Machine;
+
 namespace {
 
 struct PlayOptions {
@@ -146,7 +149,7 @@ int main(int argc, char** argv)
     if (!fault.empty())
         Fail(options.modulePath + ": not played: " + fault + ".");
 
-    VpcReset(VpcConfig{});
+    VpcPowerOn(Machine, VpcConfig{});
     bool tracing = !options.tracePath.empty();
     if (tracing && !TraceFileOpen(options.tracePath))
         Fail(options.tracePath + ": cannot write the file.");
@@ -159,7 +162,7 @@ int main(int argc, char** argv)
         if (!Playing)
             fprintf(stderr, "hscplay: no audio device: playing silently.\n");
     }
-    Opl2SetSink(SendAudio);
+    VpcSetAudioSink(SendAudio);
     signal(SIGINT, StopOnSignal);
 
     // Rendering ends where the song first comes round again unless told a length;

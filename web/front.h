@@ -23,4 +23,4 @@ void ResetSound();
 // on the page's clock from then on.
 void StartPacing();
 // Stops the run where it is and holds its picture, for good.
-void HoldPicture();
+void HoldPicture(int64_t);

@@ -67,7 +67,7 @@ void StartPacing()
     VpcOnAdvance(Step);
 }
 
-void HoldPicture()
+void HoldPicture(int64_t)
 {
     DrawScreen();
     ShowScreen();

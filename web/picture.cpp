@@ -12,8 +12,10 @@ static uint8_t Rgba[640 * 400 * 4];
 static int Width, Height;
 static int FirstChanged, EndChanged; // the rows drawn since the last picture shown
 static Nanoseconds DrawnAt;
+// What the canvas shows now, to convert only what changes.
+static PictureCache Shown;
 
-void ForgetShownScreen() { PictureForget(); }
+void ForgetShownScreen() { PictureForget(Shown); }
 
 void DrawScreen()
 {
@@ -22,7 +24,7 @@ void DrawScreen()
     // Bytes red, green, blue, alpha in the canvas's order: little-endian words.
     PixelTarget target = {Rgba, Width * 4, Width, Height, {0, 0, Width, Height}, 0, 8, 16, 0xFF000000u};
     static DrawnRect drawn[MostDrawnRects];
-    int count = PictureDraw(target, drawn);
+    int count = PictureDraw(Shown, target, drawn);
     for (int i = 0; i < count; i++) {
         FirstChanged = drawn[i].y < FirstChanged ? drawn[i].y : FirstChanged;
         EndChanged = drawn[i].y + drawn[i].height > EndChanged ? drawn[i].y + drawn[i].height : EndChanged;

@@ -1,29 +1,10 @@
 // The machine boundary on the host: each service the intro takes from the PC, done
 // by the virtual PC in virtual time, and traced.
 #include "machine/vpc/boundary.h"
+#include "machine/keyboard_registers.h"
 #include "machine/machine.h"
 #include "machine/opl2_registers.h"
-#include "machine/vpc/interrupts.h"
-#include "machine/vpc/keyboard.h"
-#include "machine/vpc/memory.h"
-#include "machine/vpc/opl2.h"
-#include "machine/vpc/timer.h"
-#include "machine/vpc/trace.h"
-#include "machine/vpc/vga.h"
 
-// The keyboard controller's data port.
-const uint16_t KeyboardDataPort = 0x60;
-
-static BoundarySettings Settings;
-static KeyWait WaitForKey = WaitOneFrame;
-
-void BoundaryReset(const BoundarySettings& settings)
-{
-    Settings = settings;
-    WaitForKey = WaitOneFrame;
-}
-
-void VpcSetKeyWait(KeyWait wait) { WaitForKey = wait ? wait : WaitOneFrame; }
 void WaitOneFrame() { VpcAdvanceTo(FrameStart(FrameAt(VpcNow()) + 1)); }
 
 // --- Ports and memory -------------------------------------------------------------------
@@ -33,14 +14,20 @@ uint8_t PortIn(uint16_t port)
     case KeyboardDataPort:
         return VpcPort60();
     case OplIndexPort:
-        return Settings.oplPresent ? Opl2ReadStatus() : 0xFF;
+        return Opl2ReadStatus(VpcInUse().opl2, VpcNow());
+    case InputStatusPort: {
+        Nanoseconds change;
+        if (VgaStatusRepeats(VpcInUse().vga, VpcNow(), change))
+            VpcAdvanceTo(change);
+        return VgaReadStatus(VpcInUse().vga, VpcNow());
+    }
     case DacDataPort: {
-        uint8_t value = VgaPortIn(port);
-        TraceEmit(TraceKind::In, port, value);
+        uint8_t value = VgaPortIn(VpcInUse().vga, port);
+        VpcTrace(TraceKind::In, port, value);
         return value;
     }
     default:
-        return VgaPortIn(port);
+        return VgaPortIn(VpcInUse().vga, port);
     }
 }
 
@@ -50,22 +37,24 @@ void PortOut(uint16_t port, uint8_t value)
     case DacReadIndexPort:
     case DacWriteIndexPort:
     case DacDataPort:
-        TraceEmit(TraceKind::Out, port, value);
-        VgaPortOut(port, value);
+        VpcTrace(TraceKind::Out, port, value);
+        VgaPortOut(VpcInUse().vga, port, value);
         break;
     case OplIndexPort:
-    case OplDataPort:
-        TraceEmit(TraceKind::Out, port, value);
-        if (!Settings.oplPresent)
+    case OplDataPort: {
+        VpcTrace(TraceKind::Out, port, value);
+        Opl2& opl2 = VpcInUse().opl2;
+        if (!opl2.present)
             break;
-        Opl2RenderTo(VpcNow());
+        Opl2RenderTo(opl2, VpcNow());
         if (port == OplIndexPort)
-            Opl2WriteIndex(value);
+            Opl2WriteIndex(opl2, value);
         else
-            Opl2WriteData(value);
+            Opl2WriteData(opl2, value, VpcNow());
         break;
+    }
     default:
-        VgaPortOut(port, value);
+        VgaPortOut(VpcInUse().vga, port, value);
         break;
     }
 }
@@ -85,62 +74,64 @@ void FarFill(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value)
         FarWrite(segment, static_cast<uint16_t>(offset + i), value);
 }
 
-bool MachineHasFpu() { return Settings.fpuPresent; }
+bool MachineHasFpu() { return VpcInUse().config.fpuPresent; }
 
 // --- Video BIOS ---------------------------------------------------------------------------
 void BiosSetVideoMode(uint16_t ax)
 {
     uint8_t mode = ax & 0x7F;
-    TraceEmit(TraceKind::Mode, mode);
-    VgaSetMode(mode, !(ax & 0x80)); // bit 7: keep the video memory
+    VpcTrace(TraceKind::Mode, mode);
+    VpcSetVideoMode(mode, !(ax & 0x80)); // bit 7: keep the video memory
 }
 
 uint8_t BiosVideoMode() { return VpcMemory()[BdaVideoMode]; }
-FarPtr BiosFont8x8() { return VpcFont8x8Address(); }
+FarPtr BiosFont8x8() { return Font8x8Address; }
 
-void BiosSetCursor(uint8_t column, uint8_t row)
-{
-    VpcMemory()[BdaCursor] = column;
-    VpcMemory()[BdaCursor + 1] = row;
-}
-
-uint8_t BiosCursorColumn() { return VpcMemory()[BdaCursor]; }
-uint8_t BiosCursorRow() { return VpcMemory()[BdaCursor + 1]; }
+void BiosSetCursor(uint8_t column, uint8_t row) { VpcSetCursor(column, row); }
+uint8_t BiosCursorColumn() { return static_cast<uint8_t>(VpcCursorColumn()); }
+uint8_t BiosCursorRow() { return static_cast<uint8_t>(VpcCursorRow()); }
 
 // --- System BIOS --------------------------------------------------------------------------
 void BiosWait(uint32_t microseconds)
 {
-    TraceEmit(TraceKind::Wait, microseconds);
-    if (!Settings.biosWaitRefused)
+    VpcTrace(TraceKind::Wait, microseconds);
+    if (!VpcInUse().config.biosWaitRefused)
         VpcAdvanceTo(VpcNow() + static_cast<Nanoseconds>(microseconds) * 1000);
 }
 
-bool BiosKeyAvailable() { return KeyboardHasKey(); }
+bool BiosKeyAvailable() { return VpcHasKey(); }
 
 uint16_t BiosReadKey()
 {
-    while (!KeyboardHasKey())
-        WaitForKey();
-    return KeyboardTakeKey();
+    while (!VpcHasKey()) {
+        KeyWait wait = VpcInUse().keyWait;
+        if (wait)
+            wait();
+        else
+            WaitOneFrame();
+    }
+    return VpcTakeKey();
 }
 
-uint32_t BiosTickCount() { return TimerTickCount(); }
+uint32_t BiosTickCount() { return TimerTickCount(VpcInUse().memory); }
 
 // --- DOS ------------------------------------------------------------------------------------
-FarPtr DosGetVector(uint8_t number) { return VpcGetVector(number); }
+FarPtr DosGetVector(uint8_t number) { return InterruptVector(VpcInUse().memory, number); }
 
 void DosSetVector(uint8_t number, FarPtr vector)
 {
-    VpcSetVector(number, vector);
-    FarPtr bios = VpcBiosDefaultVector(number);
-    bool restore = vector.offset == bios.offset && vector.segment == bios.segment;
-    TraceEmit(TraceKind::Vector, number, restore ? 0 : 1);
+    SetInterruptVector(VpcInUse().memory, number, vector);
+    bool restore = vector.offset == BiosIret.offset && vector.segment == BiosIret.segment;
+    VpcTrace(TraceKind::Vector, number, restore ? 0 : 1);
 }
 
-FarPtr InterruptEntry(uint8_t number, InterruptHandler handler) { return VpcEntryFor(number, handler); }
+FarPtr InterruptEntry(uint8_t number, InterruptHandler handler)
+{
+    return InterruptEntryFor(VpcInUse().interrupts, number, handler);
+}
 
 void DosExit(uint8_t code)
 {
-    TraceEmit(TraceKind::Exit, code);
+    VpcTrace(TraceKind::Exit, code);
     throw ProgramEnded{code};
 }

@@ -1,23 +1,8 @@
-// The virtual clock: a heap of due events, earliest first, run in a fixed order.
+// The virtual clock: a heap of due events, earliest first, taken out in a fixed order.
 #include "machine/vpc/clock.h"
 #include <algorithm>
-#include <vector>
 
-struct DueEvent {
-    Nanoseconds time;
-    EventClass kind;
-    uint64_t order; // events due at one time in one class run in the order they were set
-    std::function<void()> run;
-};
-
-static Nanoseconds Now;
-static std::vector<DueEvent> Events; // a heap, earliest first
-static uint64_t EventCount;
-static int TimedWaiting; // events of class Timed in the heap
-static std::vector<void (*)(Nanoseconds)> CatchUps;
-static std::vector<std::function<void()>> AdvanceHooks;
-
-static bool Later(const DueEvent& a, const DueEvent& b)
+static bool Later(const ClockEvent& a, const ClockEvent& b)
 {
     if (a.time != b.time)
         return a.time > b.time;
@@ -26,66 +11,42 @@ static bool Later(const DueEvent& a, const DueEvent& b)
     return a.order > b.order;
 }
 
-Nanoseconds VpcNow() { return Now; }
-
-void ClockReset()
+void ClockSchedule(Clock& clock, Nanoseconds time, EventClass kind, EventTarget target, int64_t argument,
+                   HostEvent host)
 {
-    Now = 0;
-    Events.clear();
-    EventCount = 0;
-    TimedWaiting = 0;
-    CatchUps.clear();
-    AdvanceHooks.clear();
+    clock.events.push_back({std::max(time, clock.now), kind, target, clock.scheduled++, argument, host});
+    std::push_heap(clock.events.begin(), clock.events.end(), Later);
 }
 
-void ClockSchedule(Nanoseconds time, EventClass kind, std::function<void()> callback)
+bool ClockTakeDue(Clock& clock, Nanoseconds time, ClockEvent& due)
 {
-    if (kind == EventClass::Timed)
-        TimedWaiting++;
-    Events.push_back({std::max(time, Now), kind, EventCount++, std::move(callback)});
-    std::push_heap(Events.begin(), Events.end(), Later);
+    if (clock.events.empty() || clock.events.front().time > time)
+        return false;
+    std::pop_heap(clock.events.begin(), clock.events.end(), Later);
+    due = clock.events.back();
+    clock.events.pop_back();
+    return true;
 }
 
-void VpcAt(Nanoseconds time, std::function<void()> callback) { ClockSchedule(time, EventClass::Timed, std::move(callback)); }
-
-Nanoseconds VpcNextTimed()
+Nanoseconds ClockNextTimed(const Clock& clock)
 {
-    if (TimedWaiting == 0)
-        return INT64_MAX;
     Nanoseconds next = INT64_MAX;
-    for (const DueEvent& event : Events)
+    for (const ClockEvent& event : clock.events)
         if (event.kind == EventClass::Timed && event.time < next)
             next = event.time;
     return next;
 }
 
-void ClockOnCatchUp(void (*catchUp)(Nanoseconds)) { CatchUps.push_back(catchUp); }
-void VpcOnAdvance(std::function<void()> hook) { AdvanceHooks.push_back(std::move(hook)); }
-
-// Moves the clock to `time`, the devices that render continuously with it.
-static void MoveTo(Nanoseconds time)
+int ClockPendingFor(const Clock& clock, HostEvent host)
 {
-    for (auto catchUp : CatchUps)
-        catchUp(time);
-    Now = time;
+    int count = 0;
+    for (const ClockEvent& event : clock.events)
+        count += event.target == EventTarget::Host && event.host == host;
+    return count;
 }
 
-void VpcAdvanceTo(Nanoseconds target)
+bool operator==(const ClockEvent& a, const ClockEvent& b)
 {
-    while (!Events.empty() && Events.front().time <= target) {
-        MoveTo(Events.front().time);
-        std::pop_heap(Events.begin(), Events.end(), Later);
-        DueEvent due = std::move(Events.back());
-        Events.pop_back();
-        if (due.kind == EventClass::Timed)
-            TimedWaiting--;
-        due.run();
-        for (auto& hook : AdvanceHooks)
-            hook();
-    }
-    if (target > Now) {
-        MoveTo(target);
-        for (auto& hook : AdvanceHooks)
-            hook();
-    }
+    return a.time == b.time && a.kind == b.kind && a.target == b.target && a.order == b.order &&
+           a.argument == b.argument && a.host == b.host;
 }

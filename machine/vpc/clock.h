@@ -1,9 +1,10 @@
 // The virtual PC's one clock: an integer count of nanoseconds from power-on, and the
-// events that fall due on it. The clock knows no device: each device registers what
-// must happen at a time (a retrace, a tick, the OPL2's catch-up rendering).
+// events that fall due on it, each a plain record (when, in which order, for whom,
+// with what argument), so that a clock can be copied, compared and saved with the
+// machine it drives. The clock knows no device: the machine runs each event it hands out.
 #pragma once
 #include <stdint.h>
-#include <functional>
+#include <vector>
 
 typedef int64_t Nanoseconds;
 
@@ -21,19 +22,39 @@ inline int64_t ScaleCount(int64_t count, int64_t multiplier, int64_t divisor)
 // Events due at one time run in this order, then in the order they were set.
 enum class EventClass : uint8_t { Timed, Retrace, Tick };
 
-// Clock 0, nothing scheduled, no catch-up or advance hooks.
-void ClockReset();
-Nanoseconds VpcNow();
-// Runs every event up to `time`, then leaves the clock there. Never moves it back.
-void VpcAdvanceTo(Nanoseconds time);
-// Runs `callback` when the clock reaches `time` (with the clock at that time).
-void VpcAt(Nanoseconds time, std::function<void()> callback);
-// The same for a device's own recurring events, ordered by their class.
-void ClockSchedule(Nanoseconds time, EventClass kind, std::function<void()> callback);
-// When the next timed callback (not a device's event) is due; INT64_MAX if none.
-Nanoseconds VpcNextTimed();
-// `catchUp` runs before the clock moves to a new time, with that time: a device that
-// renders continuously (the OPL2's sound) brings itself up to it.
-void ClockOnCatchUp(void (*catchUp)(Nanoseconds time));
-// Runs `hook` whenever the clock has moved (interactive pacing and input).
-void VpcOnAdvance(std::function<void()> hook);
+// Whom an event is for, and what its argument says.
+enum class EventTarget : uint8_t {
+    Retrace,    // the VGA: frame `argument`'s vertical retrace starts
+    Tick,       // the BIOS timer: tick `argument`
+    KeyRelease, // the keyboard: the key of scan code `argument` is let go
+    Host,       // whoever runs the machine: `host(argument)`
+};
+
+// Whoever runs the machine schedules its own events as a plain function and an argument.
+typedef void (*HostEvent)(int64_t argument);
+
+struct ClockEvent {
+    Nanoseconds time;
+    EventClass kind;
+    EventTarget target;
+    uint64_t order; // events due at one time in one class run in the order they were set
+    int64_t argument;
+    HostEvent host; // for EventTarget::Host
+};
+
+struct Clock {
+    Nanoseconds now = 0;
+    std::vector<ClockEvent> events; // a heap, earliest first
+    uint64_t scheduled = 0;         // events ever set: the next one's order
+};
+
+// Sets an event at `time` (or now, if that has passed).
+void ClockSchedule(Clock& clock, Nanoseconds time, EventClass kind, EventTarget target, int64_t argument,
+                   HostEvent host = nullptr);
+// Takes out the first event due at or before `time`; false when there is none.
+bool ClockTakeDue(Clock& clock, Nanoseconds time, ClockEvent& due);
+// When the next event of class Timed is due; INT64_MAX if none.
+Nanoseconds ClockNextTimed(const Clock& clock);
+// How many events for `host` are still to come.
+int ClockPendingFor(const Clock& clock, HostEvent host);
+bool operator==(const ClockEvent& a, const ClockEvent& b);

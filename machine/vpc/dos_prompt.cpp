@@ -3,78 +3,76 @@
 #include "machine/vpc/dos_prompt.h"
 #include <string.h>
 #include "machine/vpc/keyboard.h"
-#include "machine/vpc/memory.h"
-#include "machine/vpc/vga.h"
 
 const char* const PromptPath = "C:\\DEMOS\\PEACH";
 const uint8_t PromptAttribute = 0x07;
 
-static void SetCursor(int column, int row)
+static void SetCursor(Memory& memory, int column, int row)
 {
-    VpcMemory()[BdaCursor] = static_cast<uint8_t>(column);
-    VpcMemory()[BdaCursor + 1] = static_cast<uint8_t>(row);
+    memory.bytes[BdaCursor] = static_cast<uint8_t>(column);
+    memory.bytes[BdaCursor + 1] = static_cast<uint8_t>(row);
 }
 
-static void PutCell(int column, int row, char character)
+static void PutCell(Memory& memory, int column, int row, char character)
 {
     uint32_t cell = TextAddress + (row * TextColumns + column) * 2;
-    VpcMemory()[cell] = static_cast<uint8_t>(character);
-    VpcMemory()[cell + 1] = PromptAttribute;
+    memory.bytes[cell] = static_cast<uint8_t>(character);
+    memory.bytes[cell + 1] = PromptAttribute;
 }
 
 // Moves every row up and blanks the bottom one.
-static void ScrollUp()
+static void ScrollUp(Memory& memory)
 {
-    uint8_t* text = VpcMemory() + TextAddress;
+    uint8_t* text = memory.bytes + TextAddress;
     memmove(text, text + TextColumns * 2, (TextRows - 1) * TextColumns * 2);
     for (int column = 0; column < TextColumns; column++)
-        PutCell(column, TextRows - 1, ' ');
+        PutCell(memory, column, TextRows - 1, ' ');
 }
 
-static void Echo(const char* text)
+static void Echo(Memory& memory, const char* text)
 {
     for (; *text; text++) {
-        int column = VpcCursorColumn(), row = VpcCursorRow();
+        int column = memory.bytes[BdaCursor], row = memory.bytes[BdaCursor + 1];
         if (*text == '\n' || column >= TextColumns) {
             column = 0;
             if (++row >= TextRows) {
-                ScrollUp();
+                ScrollUp(memory);
                 row = TextRows - 1;
             }
-            SetCursor(column, row);
+            SetCursor(memory, column, row);
             if (*text == '\n')
                 continue;
         }
-        PutCell(column, row, *text);
-        SetCursor(column + 1, row);
+        PutCell(memory, column, row, *text);
+        SetCursor(memory, column + 1, row);
     }
 }
 
-static void EchoPrompt()
+static void EchoPrompt(Memory& memory)
 {
-    Echo(PromptPath);
-    Echo(">");
+    Echo(memory, PromptPath);
+    Echo(memory, ">");
 }
 
-void DrawPromptScreen()
+void DrawPromptScreen(Memory& memory)
 {
-    SetCursor(0, 0);
-    Echo("C:\\>CD ");
-    Echo(PromptPath + 2);
-    Echo("\n\n");
-    EchoPrompt();
-    Echo("INTRO\n");
+    SetCursor(memory, 0, 0);
+    Echo(memory, "C:\\>CD ");
+    Echo(memory, PromptPath + 2);
+    Echo(memory, "\n\n");
+    EchoPrompt(memory);
+    Echo(memory, "INTRO\n");
 }
 
-void ShowPromptAfterProgram()
+void ShowPromptAfterProgram(Vga& vga, Memory& memory)
 {
-    if (VpcVideoMode() != TextMode)
-        VgaSetMode(TextMode, true);
-    Echo("\n");
-    EchoPrompt();
-    while (KeyboardHasKey()) {
-        char typed[2] = {static_cast<char>(KeyboardTakeKey() & 0xFF), 0};
+    if (vga.mode != TextMode)
+        VgaSetMode(vga, memory, TextMode, true);
+    Echo(memory, "\n");
+    EchoPrompt(memory);
+    while (KeyboardHasKey(memory)) {
+        char typed[2] = {static_cast<char>(KeyboardTakeKey(memory) & 0xFF), 0};
         if (typed[0] >= ' ')
-            Echo(typed);
+            Echo(memory, typed);
     }
 }

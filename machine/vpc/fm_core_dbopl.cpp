@@ -2,6 +2,7 @@
 // @malvineous/opl (pinned by web/package-lock.json): the core the web page plays.
 #include "machine/vpc/fm_core.h"
 
+#include <new>
 #include "dbopl.h"
 #include "machine/vpc/opl2.h"
 
@@ -30,27 +31,32 @@ struct StereoFrames : MixerChannel {
     }
 };
 
-static DBOPL::Handler Core;
-static StereoFrames Output;
+static_assert(sizeof(DBOPL::Handler) <= FmChipBytes, "the DBOPL chip must fit in an FmChip");
 
-static void Reset()
+static DBOPL::Handler& Chip(void* state) { return *static_cast<DBOPL::Handler*>(state); }
+
+static void Reset(void* state)
 {
-    Core = DBOPL::Handler();
-    Core.Init(OplSampleRate);
+    new (state) DBOPL::Handler();
+    Chip(state).Init(OplSampleRate);
 }
 
-static void Write(uint8_t reg, uint8_t value) { Core.WriteReg(reg, value); }
+static void Write(void* state, uint8_t reg, uint8_t value) { Chip(state).WriteReg(reg, value); }
 
 // DBOPL renders at most 512 frames a call.
-static void Generate(int16_t* frames, int count)
+static void Generate(void* state, int16_t* frames, int count)
 {
+    StereoFrames output;
     while (count > 0) {
         int block = count < 512 ? count : 512;
-        Output.out = frames;
-        Core.Generate(&Output, static_cast<Bitu>(block));
+        output.out = frames;
+        Chip(state).Generate(&output, static_cast<Bitu>(block));
         frames += 2 * block;
         count -= block;
     }
 }
 
-const FmCore DboplFmCore = {"dbopl", Reset, Write, Generate};
+// Its operators point only into DBOPL's own static tables: a plain copy will do.
+static void Copy(void* to, const void* from) { new (to) DBOPL::Handler(*static_cast<const DBOPL::Handler*>(from)); }
+
+const FmCore DboplFmCore = {"dbopl", Reset, Write, Generate, Copy};

@@ -1,60 +1,57 @@
 // Interrupts on the virtual PC: the vector table lives in memory at 0000:0000.
 #include "machine/vpc/interrupts.h"
-#include <string.h>
-#include <vector>
-#include "machine/vpc/memory.h"
+#include <stddef.h>
 
-static const FarPtr BiosIret = {0xFF53, 0xF000};
+const FarPtr BiosIret = {0xFF53, 0xF000};
 static const uint16_t ProgramSegment = 0x0F00;
 // Entries lie 16 bytes apart from here in the program's segment.
 static const uint16_t FirstEntry = 0xE000;
 
-struct Entry {
-    uint8_t number;
-    InterruptHandler handler;
-};
-static std::vector<Entry> Entries;
-static bool InInterrupt;
-
-void InterruptsReset()
+void InterruptsPowerOn(Memory& memory)
 {
-    Entries.clear();
-    InInterrupt = false;
     for (int number = 0; number < 256; number++)
-        VpcSetVector(static_cast<uint8_t>(number), BiosIret);
+        SetInterruptVector(memory, static_cast<uint8_t>(number), BiosIret);
 }
 
-FarPtr VpcBiosDefaultVector(uint8_t) { return BiosIret; }
-
-FarPtr VpcGetVector(uint8_t number) { return {MemoryWord(number * 4u), MemoryWord(number * 4u + 2)}; }
-
-void VpcSetVector(uint8_t number, FarPtr vector)
+FarPtr InterruptVector(const Memory& memory, uint8_t number)
 {
-    SetMemoryWord(number * 4u, vector.offset);
-    SetMemoryWord(number * 4u + 2, vector.segment);
+    return {MemoryWord(memory, number * 4u), MemoryWord(memory, number * 4u + 2)};
 }
 
-FarPtr VpcEntryFor(uint8_t number, InterruptHandler handler)
+void SetInterruptVector(Memory& memory, uint8_t number, FarPtr vector)
+{
+    SetMemoryWord(memory, number * 4u, vector.offset);
+    SetMemoryWord(memory, number * 4u + 2, vector.segment);
+}
+
+FarPtr InterruptEntryFor(Interrupts& interrupts, uint8_t number, InterruptHandler handler)
 {
     size_t index = 0;
-    while (index < Entries.size() && !(Entries[index].number == number && Entries[index].handler == handler))
+    while (index < interrupts.entries.size() &&
+           !(interrupts.entries[index].number == number && interrupts.entries[index].handler == handler))
         index++;
-    if (index == Entries.size())
-        Entries.push_back({number, handler});
+    if (index == interrupts.entries.size())
+        interrupts.entries.push_back({number, handler});
     return {static_cast<uint16_t>(FirstEntry + index * 16), ProgramSegment};
 }
 
-void VpcRaiseInterrupt(uint8_t number)
+void InterruptRaise(Interrupts& interrupts, const Memory& memory, uint8_t number)
 {
-    if (InInterrupt)
+    if (interrupts.running)
         return;
-    FarPtr vector = VpcGetVector(number);
+    FarPtr vector = InterruptVector(memory, number);
     if (vector.segment != ProgramSegment || vector.offset < FirstEntry)
         return;
     size_t index = (vector.offset - FirstEntry) / 16;
-    if (index >= Entries.size())
+    if (index >= interrupts.entries.size())
         return;
-    InInterrupt = true;
-    Entries[index].handler();
-    InInterrupt = false;
+    InterruptHandler handler = interrupts.entries[index].handler;
+    interrupts.running = true;
+    handler();
+    interrupts.running = false;
+}
+
+bool operator==(const InterruptEntryRecord& a, const InterruptEntryRecord& b)
+{
+    return a.number == b.number && a.handler == b.handler;
 }

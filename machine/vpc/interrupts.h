@@ -4,16 +4,32 @@
 // holds: the program's handler, or nothing.
 #pragma once
 #include <stdint.h>
+#include <vector>
 #include "machine/machine.h"
+#include "machine/vpc/memory.h"
 
-// Every vector at the BIOS's IRET, no entries.
-void InterruptsReset();
-FarPtr VpcGetVector(uint8_t number);
-void VpcSetVector(uint8_t number, FarPtr vector);
+struct InterruptEntryRecord {
+    uint8_t number;
+    InterruptHandler handler;
+};
+
+struct Interrupts {
+    std::vector<InterruptEntryRecord> entries; // entry i lies at FirstEntry + 16 i
+    bool running = false;                      // a handler runs now
+};
+
+// What the BIOS puts in every vector: its IRET.
+extern const FarPtr BiosIret;
+
+// Every vector at the BIOS's IRET.
+void InterruptsPowerOn(Memory& memory);
+FarPtr InterruptVector(const Memory& memory, uint8_t number);
+void SetInterruptVector(Memory& memory, uint8_t number, FarPtr vector);
 // The far address that stands for `handler` on `number` (the same for the same pair).
-FarPtr VpcEntryFor(uint8_t number, InterruptHandler handler);
+FarPtr InterruptEntryFor(Interrupts& interrupts, uint8_t number, InterruptHandler handler);
 // Runs the handler that the vector table holds for `number`, if it is one of ours.
-// As the PIC does, a second interrupt waits until the first returns (it is dropped).
-void VpcRaiseInterrupt(uint8_t number);
-// What the BIOS puts in vector `number`.
-FarPtr VpcBiosDefaultVector(uint8_t number);
+// An interrupt raised while a handler runs is dropped, not held: the virtual PC's
+// only interrupts are the timer's tick and Ctrl-Break, and neither is raised from a
+// handler's own code except by a program that would hang a real PC the same way.
+void InterruptRaise(Interrupts& interrupts, const Memory& memory, uint8_t number);
+bool operator==(const InterruptEntryRecord& a, const InterruptEntryRecord& b);

@@ -2,21 +2,31 @@
 #include "machine/vpc/memory.h"
 #include <string.h>
 
-static uint8_t Memory[MemorySize];
-
-uint8_t* VpcMemory() { return Memory; }
-
-void MemoryReset()
+void MemoryPowerOn(Memory& memory)
 {
-    memset(Memory, 0, sizeof Memory);
-    Memory[BdaColumns] = 80;
-    Memory[BdaRows] = 24;
+    memset(memory.bytes, 0, sizeof memory.bytes);
+    memory.bytes[BdaColumns] = 80;
+    memory.bytes[BdaRows] = 24;
 }
 
-uint16_t MemoryWord(uint32_t address) { return static_cast<uint16_t>(Memory[address] | Memory[address + 1] << 8); }
-
-void SetMemoryWord(uint32_t address, uint16_t value)
+uint16_t MemoryWord(const Memory& memory, uint32_t address)
 {
-    Memory[address] = value & 0xFF;
-    Memory[address + 1] = value >> 8;
+    return static_cast<uint16_t>(memory.bytes[address] | memory.bytes[address + 1] << 8);
+}
+
+void SetMemoryWord(Memory& memory, uint32_t address, uint16_t value)
+{
+    memory.bytes[address] = value & 0xFF;
+    memory.bytes[address + 1] = value >> 8;
+}
+
+uint32_t MemoryLong(const Memory& memory, uint32_t address)
+{
+    return MemoryWord(memory, address) | uint32_t(MemoryWord(memory, address + 2)) << 16;
+}
+
+void SetMemoryLong(Memory& memory, uint32_t address, uint32_t value)
+{
+    SetMemoryWord(memory, address, value & 0xFFFF);
+    SetMemoryWord(memory, address + 2, value >> 16);
 }

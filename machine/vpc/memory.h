@@ -29,8 +29,13 @@ enum : uint32_t {
     BdaRows = 0x484,
 };
 
+struct Memory {
+    uint8_t bytes[MemorySize];
+};
+
 // All of memory cleared, the BIOS data area's screen size set for 80x25.
-void MemoryReset();
-uint8_t* VpcMemory();
-uint16_t MemoryWord(uint32_t address);
-void SetMemoryWord(uint32_t address, uint16_t value);
+void MemoryPowerOn(Memory& memory);
+uint16_t MemoryWord(const Memory& memory, uint32_t address);
+void SetMemoryWord(Memory& memory, uint32_t address, uint16_t value);
+uint32_t MemoryLong(const Memory& memory, uint32_t address);
+void SetMemoryLong(Memory& memory, uint32_t address, uint32_t value);

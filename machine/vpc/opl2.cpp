@@ -5,37 +5,8 @@
 #include "machine/opl2_registers.h"
 #include "machine/vpc/fm_core.h"
 
-static bool Present;
-static uint8_t Index;
-static AudioSink Sink;
-// Frames handed to the sink since the reset; frame n covers time n / OplSampleRate.
-// This count is the chip's sample clock: the virtual clock moves it on, through
-// Opl2RenderTo, before every event and every register write.
-static int64_t RenderedFrames;
-
-// The chip's two timers (registers 02h to 04h, machine/opl2_registers.h) are worked
-// out here, at the port, not in the FM core: timer 1 counts every 4 samples (80 us),
-// timer 2 every 16 (320 us). An OPL2 reads 06h in the status's low bits (an OPL3
-// reads 00h there, which is how programs tell).
-struct OplTimer {
-    uint8_t preset;
-    int samplesPerCount;
-    bool running;
-    bool masked;
-    bool flagged;
-    Nanoseconds nextOverflow;
-    uint8_t flagBit;
-    uint8_t maskBit;
-    uint8_t startBit;
-};
-
-static OplTimer Timers[2];
-
-static void ResetTimers()
-{
-    Timers[0] = OplTimer{0, 4, false, false, false, 0, StatusTimer1Bit, TimerMask1Bit, TimerStart1Bit};
-    Timers[1] = OplTimer{0, 16, false, false, false, 0, StatusTimer2Bit, TimerMask2Bit, TimerStart2Bit};
-}
+// An OPL2 reads 06h in the status's low bits (an OPL3 reads 00h there, which is how
+// programs tell).
 
 // TimerPeriod - time from the start (or an overflow) to the next overflow: the
 // counter reloads its preset at each overflow and counts on.
@@ -55,16 +26,16 @@ static void CatchUpTimer(OplTimer& timer, Nanoseconds now)
         timer.flagged = true;
 }
 
-static void WriteTimerControl(uint8_t value, Nanoseconds now)
+static void WriteTimerControl(OplTimer (&timers)[2], uint8_t value, Nanoseconds now)
 {
-    for (OplTimer& timer : Timers)
+    for (OplTimer& timer : timers)
         CatchUpTimer(timer, now);
     if (value & TimerIrqResetBit) {
-        for (OplTimer& timer : Timers)
+        for (OplTimer& timer : timers)
             timer.flagged = false;
         return;
     }
-    for (OplTimer& timer : Timers) {
+    for (OplTimer& timer : timers) {
         timer.masked = value & timer.maskBit;
         bool start = value & timer.startBit;
         // A timer loads its preset when started; a running one keeps counting.
@@ -74,63 +45,63 @@ static void WriteTimerControl(uint8_t value, Nanoseconds now)
     }
 }
 
-void Opl2Reset(bool present)
+void Opl2PowerOn(Opl2& opl2, bool present, const FmCore& core)
 {
-    Present = present;
-    Index = 0;
-    RenderedFrames = 0;
-    ResetTimers();
-    FmCoreReset();
-    ClockOnCatchUp(Opl2RenderTo);
+    opl2.present = present;
+    opl2.index = 0;
+    opl2.renderedFrames = 0;
+    opl2.timers[0] = OplTimer{0, 4, false, false, false, 0, StatusTimer1Bit, TimerMask1Bit, TimerStart1Bit};
+    opl2.timers[1] = OplTimer{0, 16, false, false, false, 0, StatusTimer2Bit, TimerMask2Bit, TimerStart2Bit};
+    opl2.chip.core = &core;
+    core.reset(opl2.chip.state);
 }
 
-void Opl2WriteIndex(uint8_t value)
+void Opl2WriteIndex(Opl2& opl2, uint8_t value)
 {
-    if (Present)
-        Index = value;
+    if (opl2.present)
+        opl2.index = value;
 }
 
-void Opl2WriteData(uint8_t value)
+void Opl2WriteData(Opl2& opl2, uint8_t value, Nanoseconds now)
 {
-    if (!Present)
+    if (!opl2.present)
         return;
-    switch (Index) {
-    case Timer1Register: Timers[0].preset = value; break;
-    case Timer2Register: Timers[1].preset = value; break;
-    case TimerControlRegister: WriteTimerControl(value, VpcNow()); return;
+    switch (opl2.index) {
+    case Timer1Register: opl2.timers[0].preset = value; break;
+    case Timer2Register: opl2.timers[1].preset = value; break;
+    case TimerControlRegister: WriteTimerControl(opl2.timers, value, now); return;
     default: break;
     }
-    FmCoreWrite(Index, value);
+    opl2.chip.core->write(opl2.chip.state, opl2.index, value);
 }
 
-uint8_t Opl2ReadStatus()
+uint8_t Opl2ReadStatus(Opl2& opl2, Nanoseconds now)
 {
-    if (!Present)
+    if (!opl2.present)
         return 0xFF;
     uint8_t status = StatusOpl2Bits;
-    for (OplTimer& timer : Timers) {
-        CatchUpTimer(timer, VpcNow());
+    for (OplTimer& timer : opl2.timers) {
+        CatchUpTimer(timer, now);
         if (timer.flagged)
             status |= StatusIrqBit | timer.flagBit;
     }
     return status;
 }
 
-void Opl2RenderTo(Nanoseconds time)
+void Opl2RenderTo(Opl2& opl2, Nanoseconds time)
 {
     int64_t target = time * OplSampleRate / NsPerSecond;
+    // Scratch for one block, filled afresh at every call.
     static int16_t frames[2 * 1024];
-    while (RenderedFrames < target) {
-        int count = static_cast<int>(target - RenderedFrames < 1024 ? target - RenderedFrames : 1024);
-        if (Present)
-            FmCoreGenerate(frames, count);
+    while (opl2.renderedFrames < target) {
+        int count = static_cast<int>(target - opl2.renderedFrames < 1024 ? target - opl2.renderedFrames : 1024);
+        if (opl2.present)
+            opl2.chip.core->generate(opl2.chip.state, frames, count);
         else
             for (int i = 0; i < 2 * count; i++)
                 frames[i] = 0;
-        RenderedFrames += count;
-        if (Sink)
-            Sink(frames, count);
+        opl2.renderedFrames += count;
+        if (opl2.sink)
+            opl2.sink(frames, count);
     }
 }
-
-void Opl2SetSink(AudioSink sink) { Sink = sink; }

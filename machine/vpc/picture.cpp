@@ -11,31 +11,13 @@
 
 namespace {
 
-struct Span {
-    int first, last;
-};
-
-const int MostWidth = 640, MostHeight = 400;
 const int MostPictureWidth = 8192; // no picture column wider than the widest store
 // Changed pixels this close together are drawn as one piece: a piece costs a copy
 // per target row, about what drawing a few picture pixels more costs.
 const int PieceGap = 8;
-const int MostPieces = MostHeight * (TextColumns / 2);
 
-// The changed pieces of each picture row: Pieces[RowStart[y]] up to RowStart[y + 1].
-Span Pieces[MostPieces];
-int RowStart[MostHeight + 1];
-uint8_t ShownFrame[320 * 200];              // the frame buffer as last drawn
-uint8_t TextIndices[MostWidth * MostHeight]; // the text screen as DAC indices
-uint32_t ShownLooks[TextColumns * TextRows];
-uint32_t ShownColors[256];
-int ShownMode = -1; // none: the next draw draws everything
-PixelTarget ShownTarget;
-
-// The target column where each picture column starts (the last entry the picture's
-// right edge), and the drawer for that scale: both set when everything is drawn,
-// since they change only with the mode or the target.
-int Starts[MostWidth + 1];
+typedef PictureSpan Span;
+const int MostWidth = PictureMostWidth, MostHeight = PictureMostHeight;
 
 // The first target row (or column) showing picture row `line` of `lines` in `span`.
 int FirstOutput(int line, int lines, int span) { return (line * span + lines - 1) / lines; }
@@ -101,7 +83,7 @@ uint64_t ChangedPixels(const uint8_t* now, const uint8_t* shown, int x, const Re
 // eight pixels is never wider than PieceGap). The row as drawn is kept in `shown`,
 // eight pixels where they changed: copying the whole frame at every draw cost
 // about half as much as all the comparing.
-void FindRowPieces(const uint8_t* now, uint8_t* shown, const Recolours& recolours, int& count)
+void FindRowPieces(PictureCache& cache, const uint8_t* now, uint8_t* shown, const Recolours& recolours, int& count)
 {
     Span piece = {0, -1};
     for (int x = 0; x < 320; x += 8) {
@@ -115,34 +97,34 @@ void FindRowPieces(const uint8_t* now, uint8_t* shown, const Recolours& recolour
             continue;
         }
         if (piece.last >= 0)
-            Pieces[count++] = piece;
+            cache.pieces[count++] = piece;
         piece = {first, last};
     }
     if (piece.last >= 0)
-        Pieces[count++] = piece;
+        cache.pieces[count++] = piece;
 }
 
 // Mode 13h: the pieces of the frame buffer that changed since it was last drawn.
-const uint8_t* FrameBufferChanges(bool all, const Recolours& recolours)
+const uint8_t* FrameBufferChanges(PictureCache& cache, bool all, const Recolours& recolours)
 {
     const uint8_t* frame = VpcFrameBuffer();
     int count = 0;
     for (int y = 0; y < 200; y++) {
-        RowStart[y] = count;
+        cache.rowStart[y] = count;
         if (all)
-            Pieces[count++] = {0, 319};
+            cache.pieces[count++] = {0, 319};
         else
-            FindRowPieces(frame + y * 320, ShownFrame + y * 320, recolours, count);
+            FindRowPieces(cache, frame + y * 320, cache.shownFrame + y * 320, recolours, count);
     }
-    RowStart[200] = count;
+    cache.rowStart[200] = count;
     if (all)
-        memcpy(ShownFrame, frame, sizeof ShownFrame);
+        memcpy(cache.shownFrame, frame, sizeof cache.shownFrame);
     return frame;
 }
 
 // Text mode: the cells whose look or colours changed, redrawn as DAC indices; each
 // run of them in a row of cells is a piece of its 16 picture rows.
-const uint8_t* TextChanges(bool all, const Recolours& recolours)
+const uint8_t* TextChanges(PictureCache& cache, bool all, const Recolours& recolours)
 {
     int64_t frame = FrameAt(VpcNow());
     int count = 0;
@@ -152,14 +134,14 @@ const uint8_t* TextChanges(bool all, const Recolours& recolours)
         for (int column = 0; column < TextColumns; column++) {
             uint32_t look = VpcTextCellLook(column, row, frame);
             uint8_t attribute = (look >> 8) & 0xFF;
-            uint32_t& shown = ShownLooks[row * TextColumns + column];
+            uint32_t& shown = cache.shownLooks[row * TextColumns + column];
             bool changedLook = all || look != shown;
             if (!changedLook && !recolours.entry[AttributeMap[attribute & 0x0F]] &&
                 !recolours.entry[AttributeMap[(attribute >> 4) & 0x07]])
                 continue;
             // A cell only recoloured keeps its indices.
             if (changedLook)
-                VpcDrawTextCell(look, TextIndices + row * 16 * MostWidth + column * 8, MostWidth);
+                DrawTextCell(look, cache.textIndices + row * 16 * MostWidth + column * 8, MostWidth);
             shown = look;
             if (runCount > 0 && runs[runCount - 1].last == column * 8 - 1)
                 runs[runCount - 1].last = column * 8 + 7;
@@ -167,13 +149,13 @@ const uint8_t* TextChanges(bool all, const Recolours& recolours)
                 runs[runCount++] = {column * 8, column * 8 + 7};
         }
         for (int y = row * 16; y < row * 16 + 16; y++) {
-            RowStart[y] = count;
+            cache.rowStart[y] = count;
             for (int i = 0; i < runCount; i++)
-                Pieces[count++] = runs[i];
+                cache.pieces[count++] = runs[i];
         }
     }
-    RowStart[MostHeight] = count;
-    return TextIndices;
+    cache.rowStart[MostHeight] = count;
+    return cache.textIndices;
 }
 
 // Draws picture pixels `piece` of `row` into a target row: each pixel's colour
@@ -181,22 +163,21 @@ const uint8_t* TextChanges(bool all, const Recolours& recolours)
 // stores, the next pixel overwriting what lies past its own columns; the last few,
 // whose stores would pass the piece's end, are drawn to their exact width.
 template <int Store>
-void DrawPiece(const uint8_t* row, Span piece, const uint32_t* colors, uint32_t* out)
+void DrawPiece(const int* starts, const uint8_t* row, Span piece, const uint32_t* colors, uint32_t* out)
 {
-    int end = Starts[piece.last + 1];
+    int end = starts[piece.last + 1];
     int x = piece.first;
-    for (; x <= piece.last && Starts[x] + Store <= end; x++) {
+    for (; x <= piece.last && starts[x] + Store <= end; x++) {
         uint32_t color = colors[row[x]];
-        uint32_t* at = out + Starts[x];
+        uint32_t* at = out + starts[x];
         for (int i = 0; i < Store; i++)
             at[i] = color;
     }
     for (; x <= piece.last; x++)
-        for (int i = Starts[x]; i < Starts[x + 1]; i++)
+        for (int i = starts[x]; i < starts[x + 1]; i++)
             out[i] = colors[row[x]];
 }
 
-typedef void (*PieceDrawer)(const uint8_t* row, Span piece, const uint32_t* colors, uint32_t* out);
 
 // The drawer whose store is the widest column's width or more.
 PieceDrawer DrawerFor(int widest)
@@ -227,70 +208,70 @@ void PictureSourceSize(int& width, int& height)
     height = graphics ? 200 : 400;
 }
 
-void PictureForget() { ShownMode = -1; }
+void PictureForget(PictureCache& cache) { cache.shownMode = -1; }
 
-int PictureDraw(const PixelTarget& given, DrawnRect* drawn)
+int PictureDraw(PictureCache& cache, const PixelTarget& given, DrawnRect* drawn)
 {
     PixelTarget target = given;
     if (target.picture.width > MostPictureWidth)
         target.picture.width = MostPictureWidth;
     int width, height;
     PictureSourceSize(width, height);
-    bool all = ShownMode != VpcVideoMode() || !SameTarget(target, ShownTarget);
-    ShownMode = VpcVideoMode();
-    ShownTarget = target;
+    bool all = cache.shownMode != VpcVideoMode() || !SameTarget(target, cache.shownTarget);
+    cache.shownMode = VpcVideoMode();
+    cache.shownTarget = target;
 
     uint32_t colors[256];
     Recolours recolours;
     recolours.count = 0;
     for (int i = 0; i < 256; i++) {
         colors[i] = TargetColor(VpcDac(static_cast<uint8_t>(i)), target);
-        recolours.entry[i] = colors[i] != ShownColors[i];
+        recolours.entry[i] = colors[i] != cache.shownColors[i];
         if (recolours.entry[i] && recolours.count < 4)
             recolours.spread[recolours.count] = EveryByte * i;
         recolours.count += recolours.entry[i];
-        ShownColors[i] = colors[i];
+        cache.shownColors[i] = colors[i];
     }
-    const uint8_t* picture = ShownMode == GraphicsMode ? FrameBufferChanges(all, recolours)
-                                                       : TextChanges(all, recolours);
-    int stride = ShownMode == GraphicsMode ? 320 : MostWidth;
+    const uint8_t* picture = cache.shownMode == GraphicsMode ? FrameBufferChanges(cache, all, recolours)
+                                                       : TextChanges(cache, all, recolours);
+    int stride = cache.shownMode == GraphicsMode ? 320 : MostWidth;
 
-    static PieceDrawer draw;
+    PieceDrawer& draw = cache.draw;
     if (all) {
         int widest = 0;
         for (int x = 0; x <= width; x++) {
-            Starts[x] = FirstOutput(x, width, target.picture.width);
-            if (x > 0 && Starts[x] - Starts[x - 1] > widest)
-                widest = Starts[x] - Starts[x - 1];
+            cache.starts[x] = FirstOutput(x, width, target.picture.width);
+            if (x > 0 && cache.starts[x] - cache.starts[x - 1] > widest)
+                widest = cache.starts[x] - cache.starts[x - 1];
         }
         draw = DrawerFor(widest);
         FillBlack(target);
     }
     int count = 0;
     for (int y = 0; y < height;) {
-        if (RowStart[y] == RowStart[y + 1]) {
+        if (cache.rowStart[y] == cache.rowStart[y + 1]) {
             y++;
             continue;
         }
         // A run of changed picture rows is one rectangle of the target.
         int top = y, left = target.picture.width, right = 0;
-        for (; y < height && RowStart[y] < RowStart[y + 1]; y++) {
+        for (; y < height && cache.rowStart[y] < cache.rowStart[y + 1]; y++) {
             int rowTop = FirstOutput(y, height, target.picture.height);
             int rowEnd = FirstOutput(y + 1, height, target.picture.height);
             if (rowEnd > rowTop) {
                 uint32_t* first = TargetRow(target, target.picture.y + rowTop) + target.picture.x;
-                for (int i = RowStart[y]; i < RowStart[y + 1]; i++)
-                    draw(picture + y * stride, Pieces[i], colors, first);
+                for (int i = cache.rowStart[y]; i < cache.rowStart[y + 1]; i++)
+                    draw(cache.starts, picture + y * stride, cache.pieces[i], colors, first);
                 for (int row = rowTop + 1; row < rowEnd; row++) {
                     uint32_t* out = TargetRow(target, target.picture.y + row) + target.picture.x;
-                    for (int i = RowStart[y]; i < RowStart[y + 1]; i++) {
-                        int from = Starts[Pieces[i].first], to = Starts[Pieces[i].last + 1];
+                    for (int i = cache.rowStart[y]; i < cache.rowStart[y + 1]; i++) {
+                        int from = cache.starts[cache.pieces[i].first], to = cache.starts[cache.pieces[i].last + 1];
                         memcpy(out + from, first + from, static_cast<size_t>(to - from) * 4);
                     }
                 }
             }
-            left = std::min(left, Starts[Pieces[RowStart[y]].first]);
-            right = std::max(right, Starts[Pieces[RowStart[y + 1] - 1].last + 1]);
+            left = std::min(left, cache.starts[cache.pieces[cache.rowStart[y]].first]);
+            right = std::max(right, cache.starts[cache.pieces[cache.rowStart[y + 1] - 1].last + 1]);
         }
         int rowTop = FirstOutput(top, height, target.picture.height);
         int rowEnd = FirstOutput(y, height, target.picture.height);

@@ -1,22 +1,18 @@
 // The trace of what the program asked of the machine, in virtual time.
 #include "machine/vpc/trace.h"
 
-static TraceSink Sink;
-static bool Capturing;
-static std::vector<TraceEvent> Captured;
-
-void TraceToSink(TraceSink sink) { Sink = sink; }
-void TraceCapture(bool on) { Capturing = on; }
-const std::vector<TraceEvent>& TraceEvents() { return Captured; }
-void TraceClear() { Captured.clear(); }
-
-void TraceEmit(TraceKind kind, uint32_t a, uint32_t b)
+void TraceEmit(Trace& trace, Nanoseconds now, TraceKind kind, uint32_t a, uint32_t b)
 {
-    if (!Sink && !Capturing)
+    if (!trace.sink && !trace.capturing)
         return;
-    TraceEvent event{VpcNow(), kind, a, b};
-    if (Capturing)
-        Captured.push_back(event);
-    if (Sink)
-        Sink(event);
+    TraceEvent event{now, kind, a, b};
+    if (trace.capturing)
+        trace.captured.push_back(event);
+    if (trace.sink)
+        trace.sink(event);
+}
+
+bool operator==(const TraceEvent& a, const TraceEvent& b)
+{
+    return a.time == b.time && a.kind == b.kind && a.a == b.a && a.b == b.b;
 }

@@ -22,12 +22,14 @@ struct TraceEvent {
     uint32_t a;
     uint32_t b;
 };
+bool operator==(const TraceEvent& a, const TraceEvent& b);
 
 typedef void (*TraceSink)(const TraceEvent& event);
-// Every event from now on goes to `sink` (null: none).
-void TraceToSink(TraceSink sink);
-// Events are kept in memory while capture is on.
-void TraceCapture(bool on);
-const std::vector<TraceEvent>& TraceEvents();
-void TraceClear();
-void TraceEmit(TraceKind kind, uint32_t a = 0, uint32_t b = 0);
+
+struct Trace {
+    TraceSink sink = nullptr;        // every event goes here too (null: none)
+    bool capturing = false;          // events are kept in `captured`
+    std::vector<TraceEvent> captured;
+};
+
+void TraceEmit(Trace& trace, Nanoseconds now, TraceKind kind, uint32_t a = 0, uint32_t b = 0);

@@ -5,7 +5,7 @@
 #include <stdio.h>
 #include "native/files/file_problem.h"
 #include <vector>
-#include "machine/vpc/vga.h"
+#include "machine/vpc/vpc.h"
 
 // libpng prints its errors itself unless told otherwise; a failed file is reported
 // once, in the program's own words, by whoever asked for it.

@@ -2,6 +2,7 @@
 #include "native/files/trace_file.h"
 #include <errno.h>
 #include <stdio.h>
+#include "machine/vpc/vpc.h"
 #include "native/files/file_problem.h"
 
 static FILE* File;
@@ -43,13 +44,13 @@ bool TraceFileOpen(const std::string& path)
         return false;
     Path = path;
     WriteError = 0;
-    TraceToSink(WriteEvent);
+    VpcSetTraceSink(WriteEvent);
     return true;
 }
 
 bool TraceFileClose(std::string& problem)
 {
-    TraceToSink(nullptr);
+    VpcSetTraceSink(nullptr);
     if (!File)
         return true;
     FILE* file = File;

@@ -18,7 +18,7 @@
 #include <unistd.h>
 #include <vector>
 #include "machine/vpc/opl2.h"
-#include "machine/vpc/vga.h"
+#include "machine/vpc/vpc.h"
 #include "session/session.h"
 
 extern char** environ;

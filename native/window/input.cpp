@@ -1,7 +1,7 @@
 // The window's keyboard: SDL key events become PC scan codes and BIOS keystrokes.
 #include <SDL.h>
 #include <string.h>
-#include "machine/vpc/keyboard.h"
+#include "machine/vpc/vpc.h"
 #include "native/window/window.h"
 
 struct PcKey {

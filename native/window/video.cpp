@@ -15,6 +15,8 @@ static bool IntegerScaling;
 static int RefreshHertz;
 static bool OwnX11Pixels; // x11_pixels.cpp has the window's pixels
 static bool RedrawAll = true; // the window lost its picture or changed size
+// What the window shows now, to draw only what changes.
+static PictureCache Shown;
 
 // A VGA sends 400 scan lines a frame in every mode the intro uses (mode 13h doubles
 // each of its 200 rows), so whole pixels per scan line keep every row the same height.
@@ -193,7 +195,7 @@ static void PresentTexture()
     PixelTarget target = {reinterpret_cast<uint8_t*>(source), width * 4, width, height, {0, 0, width, height},
                           16, 8, 0, 0};
     static DrawnRect drawn[MostDrawnRects];
-    if (PictureDraw(target, drawn) == 0)
+    if (PictureDraw(Shown, target, drawn) == 0)
         return;
     if (!Texture || width != TextureWidth || height != TextureHeight) {
         if (Texture)
@@ -226,7 +228,7 @@ static void PresentToWindowPixels()
                           format->Bshift, format->Amask};
     static DrawnRect drawn[MostDrawnRects];
     static SDL_Rect rects[MostDrawnRects];
-    int count = PictureDraw(target, drawn);
+    int count = PictureDraw(Shown, target, drawn);
     for (int i = 0; i < count; i++)
         rects[i] = {drawn[i].x, drawn[i].y, drawn[i].width, drawn[i].height};
     if (count > 0)
@@ -241,7 +243,7 @@ static void PresentToX11Pixels()
         return;
     target.picture = FitPicture(target.width, target.height, IntegerScaling);
     static DrawnRect drawn[MostDrawnRects];
-    X11PixelsSend(drawn, PictureDraw(target, drawn));
+    X11PixelsSend(drawn, PictureDraw(Shown, target, drawn));
 }
 
 void WindowPresent()
@@ -250,7 +252,7 @@ void WindowPresent()
     if (SDL_GetWindowFlags(Window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))
         return;
     if (RedrawAll)
-        PictureForget();
+        PictureForget(Shown);
     RedrawAll = false;
     if (Renderer)
         PresentTexture();

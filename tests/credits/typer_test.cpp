@@ -179,7 +179,7 @@ protected:
         SetVideoMode(0x03);
         ConsoleInit();
         GotoXY(StartColumn, TypingRow);
-        TraceClear();
+        VpcClearTrace();
         Asked.clear();
         WaitsBefore.clear();
         VpcOnAdvance([this] { Record(); });

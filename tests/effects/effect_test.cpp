@@ -177,6 +177,7 @@ TEST_F(RibbonFrames, DotsPassBehindTheLogoNeverOverIt)
 
 TEST(Ribbons, RibbonJIsRibbonZeroTwoJFramesLaterWhateverTheStrides)
 {
+    VpcPowerOn(TestMachine(), VpcConfig{}); // the tables are built with the coprocessor
     BuildSineTables();
     const RibbonStrides cases[] = {{4, 2, 2, 4}, {0, 0, 0, 0}, {1, 1, 1, 1}, {7, 3, 5, 9}, {255, 255, 255, 255}};
     for (const RibbonStrides& strides : cases) {
@@ -198,6 +199,7 @@ TEST(Ribbons, RibbonJIsRibbonZeroTwoJFramesLaterWhateverTheStrides)
 
 TEST(Ribbons, DotsStayInTheirBoxAtEveryPhase)
 {
+    VpcPowerOn(TestMachine(), VpcConfig{}); // the tables are built with the coprocessor
     BuildSineTables();
     RibbonPhases phases = StartPhases();
     for (int frame = 0; frame < 200; ++frame) {

@@ -8,6 +8,7 @@
 #include "effects/stage.h"
 #include "effects/wave.h"
 #include "machine/vpc/vpc.h"
+#include "tests/support/test_machine.h"
 #include "video/vga.h"
 
 inline uint8_t* FrameBufferMemory()
@@ -29,7 +30,7 @@ inline void RestoreLogoPalette()
 
 inline void StartGraphicsStage(const VpcConfig& config = VpcConfig{})
 {
-    VpcReset(config);
+    VpcPowerOn(TestMachine(), config);
     RestoreLogoPalette();
     SetUpGraphicsStage();
 }

@@ -66,6 +66,7 @@ TEST(LogoImage, UsesExactlyTheLogoColoursOnAMostlyEmptyBackground)
 // can reach would be erased by the dot's trail.
 TEST(LogoImage, KeepsItsTopRowClearOfEveryRibbonPosition)
 {
+    VpcPowerOn(TestMachine(), VpcConfig{}); // the tables are built with the coprocessor
     BuildSineTables();
     const RibbonStrides strides{4, 2, 2, 4};
     RibbonPhases phases = StartPhases();

@@ -85,20 +85,20 @@ TEST(ColorPulse, StepsOnlyInTheFadeFramesOfEachCycle)
     std::vector<std::pair<int, uint16_t>> writes;  // (cycle, FrameCount) of each DAC write of 201
     std::vector<DacColor> colourAfter;
     int cycle = 1;
-    TraceCapture(true);
+    VpcCaptureTrace(true);
     for (int frame = 1; frame <= 3 * CycleFrames; ++frame) {
-        TraceClear();
+        VpcClearTrace();
         ++FrameCount;
         uint16_t count = FrameCount;
         UpdateColorPulse();
-        for (const TraceEvent& e : TraceEvents())
+        for (const TraceEvent& e : VpcTraceEvents())
             if (e.kind == TraceKind::Out && e.a == DacWriteIndexPort && e.b == ScrollerColor)
                 writes.push_back({cycle, count});
         colourAfter.push_back(VpcDac(ScrollerColor));
         if (count == CycleFrames)
             ++cycle;
     }
-    TraceCapture(false);
+    VpcCaptureTrace(false);
     std::vector<std::pair<int, uint16_t>> expected;
     for (int c = 1; c <= 3; ++c) {
         if (c > 1)

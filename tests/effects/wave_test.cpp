@@ -4,6 +4,7 @@
 #include <vector>
 #include "effects/wave.h"
 #include "machine/vpc/vpc.h"
+#include "tests/support/test_machine.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ struct Reference {
 
 TEST(WaveTables, HoldTheReferenceValuesAndIdentities)
 {
+    VpcPowerOn(TestMachine(), VpcConfig{}); // the tables are built with the coprocessor
     BuildSineTables();
     const uint8_t quarterA[] = {45, 48, 51, 53, 56, 59, 62, 64, 67, 69, 71, 74, 76,
                                 78, 80, 81, 83, 84, 86, 87, 88, 89, 89, 90, 90, 90};
@@ -75,13 +77,13 @@ TEST(WaveTables, HoldTheReferenceValuesAndIdentities)
 TEST(WaveTables, AreTheSameWithoutACoprocessor)
 {
     VpcConfig config;
-    VpcReset(config);
+    VpcPowerOn(TestMachine(), config);
     BuildSineTables();
     std::vector<uint8_t> withFpu(WaveA, WaveA + WaveLength);
     withFpu.insert(withFpu.end(), WaveB, WaveB + WaveLength);
     withFpu.insert(withFpu.end(), BounceTable, BounceTable + BounceLength);
     config.fpuPresent = false;
-    VpcReset(config);
+    VpcPowerOn(TestMachine(), config);
     BuildSineTables();
     std::vector<uint8_t> withoutFpu(WaveA, WaveA + WaveLength);
     withoutFpu.insert(withoutFpu.end(), WaveB, WaveB + WaveLength);
@@ -89,5 +91,5 @@ TEST(WaveTables, AreTheSameWithoutACoprocessor)
     EXPECT_EQ(withoutFpu, withFpu);
     EXPECT_EQ(WaveB[13], 71); // 35 sin = 25.514, the closest call to a half
     EXPECT_EQ(BounceTable[10], 163); // 15 sin = 12.504
-    VpcReset(VpcConfig{});
+    VpcPowerOn(TestMachine(), VpcConfig{});
 }

@@ -42,7 +42,7 @@ TEST_F(IntroTest, ShiftAloneEndsTheGraphicsStageAndTheKeyReadWaitsForARealKey)
     ASSERT_EQ(modes.size(), 2u);
     EXPECT_EQ(modes[1].a, 0x03u);
     EXPECT_LT(modes[1].time, 12 * NsPerSecond); // the graphics stage ended on Shift
-    std::vector<Nanoseconds> blanks = WaitRun(TraceEvents(), 40000, 16);
+    std::vector<Nanoseconds> blanks = WaitRun(VpcTraceEvents(), 40000, 16);
     ASSERT_EQ(blanks.size(), 16u);
     EXPECT_EQ(blanks[0], 20 * NsPerSecond); // the first blank follows the real key
     EXPECT_EQ(VpcBufferedKeys(), 0);
@@ -77,8 +77,8 @@ TEST_F(IntroTest, EndsWithTheTextScreenAndTheBreakVectorGivenBack)
     EXPECT_EQ(RunIntro(), 0);
     EXPECT_EQ(VpcVideoMode(), 0x03);
     FarPtr breakVector = DosGetVector(0x1B), tickVector = DosGetVector(0x1C);
-    EXPECT_EQ(breakVector.segment, VpcBiosDefaultVector(0x1B).segment);
-    EXPECT_EQ(tickVector.segment, VpcBiosDefaultVector(0x1C).segment);
+    EXPECT_EQ(breakVector.segment, BiosIret.segment);
+    EXPECT_EQ(tickVector.segment, BiosIret.segment);
 }
 
 // Started from a graphics screen or from 40-column text, the console switches to

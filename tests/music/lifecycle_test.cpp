@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
-#include "machine/vpc/opl2.h"
 #include "machine/machine.h"
-#include "native/files/trace_file.h"
+#include "machine/vpc/opl2.h"
 #include "music_fixture.h"
+#include "native/files/trace_file.h"
+#include "tests/support/test_machine.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ TEST_F(MusicTest, StartSilencesSetsUpAndHooksTheTickLast)
     EXPECT_EQ(writes[0xC1], (ChipWrite{0, 0x08, 0x40}));
     EXPECT_EQ(writes[0xC2], (ChipWrite{0, 0xBD, 0x00}));
     // The hook is the last thing MusicStart does.
-    const std::vector<TraceEvent>& events = TraceEvents();
+    const std::vector<TraceEvent>& events = VpcTraceEvents();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().kind, TraceKind::Vector);
     EXPECT_EQ(events.back().a, 0x1Cu);
@@ -131,8 +132,8 @@ TEST_F(MusicTest, StopAfterTwentyMillisecondsLetsNoFadeStepBeHeard)
 // Runs the held notes to tick 120 with the given calls made after given ticks.
 std::vector<ChipWrite> RunWithCalls(const std::vector<std::pair<int64_t, void (*)()>>& calls)
 {
-    VpcReset(VpcConfig{});
-    TraceClear();
+    VpcPowerOn(TestMachine(), VpcConfig{});
+    VpcCaptureTrace(true);
     TestModule module = HeldNotes();
     MusicStart(module.data());
     for (auto [tick, call] : calls) {
@@ -157,21 +158,21 @@ TEST_F(MusicTest, StopTwiceStopsOnce)
     TestModule module = HeldNotes();
     Play(module, 4);
     MusicStop();
-    size_t events = TraceEvents().size();
+    size_t events = VpcTraceEvents().size();
     MusicStop();
     RunTo(10);
-    for (size_t i = events; i < TraceEvents().size(); i++)
-        EXPECT_EQ(TraceEvents()[i].kind, TraceKind::Tick) << FormatTraceEvent(TraceEvents()[i]);
+    for (size_t i = events; i < VpcTraceEvents().size(); i++)
+        EXPECT_EQ(VpcTraceEvents()[i].kind, TraceKind::Tick) << FormatTraceEvent(VpcTraceEvents()[i]);
 }
 
 TEST_F(MusicTest, StopGivesTheTickBackFirstThenSilences)
 {
     TestModule module = HeldNotes();
     Play(module, 4);
-    size_t before = TraceEvents().size();
+    size_t before = VpcTraceEvents().size();
     size_t writesBefore = ChipWrites().size();
     MusicStop();
-    const std::vector<TraceEvent>& events = TraceEvents();
+    const std::vector<TraceEvent>& events = VpcTraceEvents();
     ASSERT_GT(events.size(), before);
     EXPECT_EQ(events[before].kind, TraceKind::Vector);
     EXPECT_EQ(events[before].b, 0u); // restore
@@ -202,12 +203,12 @@ TEST_F(MusicTest, StopFallsSilentAtOnce)
     module.SetCell(0, 0, 0, 0x20);
     module.SetCell(0, 0, 1, 0x40);
     Heard.clear();
-    Opl2SetSink(Hear);
+    VpcSetAudioSink(Hear);
     Play(module, 20);
     size_t stop = Heard.size();
     MusicStop();
     VpcAdvanceTo(VpcNow() + NsPerSecond);
-    Opl2SetSink(nullptr);
+    VpcSetAudioSink(nullptr);
     const size_t millisecond = 2 * OplSampleRate / 1000;
     int music = PeakOf(stop - 100 * millisecond, stop);
     EXPECT_GT(music, 1000);
@@ -248,8 +249,8 @@ TEST_P(Restart, StartsAgainFromPositionZeroWithoutTheFade)
     Play(module, 40);
     std::vector<ChipWrite> fresh = WritesFrom(ChipWrites(), 0, 40);
     MusicStop();
-    TraceClear();
-    VpcReset(VpcConfig{});
+    VpcPowerOn(TestMachine(), VpcConfig{});
+    VpcCaptureTrace(true);
 
     Play(module, 13);
     if (GetParam().fading)

@@ -7,6 +7,7 @@
 #include "machine/vpc/trace.h"
 #include "machine/vpc/vpc.h"
 #include "music/music.h"
+#include "tests/support/test_machine.h"
 #include "tests/support/test_module.h"
 
 // One register write that reached port 389h, with the timer tick it happened at
@@ -37,7 +38,7 @@ inline std::vector<ChipWrite> ChipWrites()
 {
     std::vector<ChipWrite> writes;
     int index = -1;
-    for (const TraceEvent& event : TraceEvents()) {
+    for (const TraceEvent& event : VpcTraceEvents()) {
         if (event.kind != TraceKind::Out)
             continue;
         if (event.a == 0x388)
@@ -92,15 +93,15 @@ class MusicTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        VpcReset(VpcConfig{});
-        TraceClear();
-        TraceCapture(true);
+        VpcPowerOn(TestMachine(), VpcConfig{});
+        VpcClearTrace();
+        VpcCaptureTrace(true);
     }
     void TearDown() override
     {
         MusicStop();
-        TraceCapture(false);
-        TraceClear();
+        VpcCaptureTrace(false);
+        VpcClearTrace();
     }
     // Starts `module` and runs the clock to just after timer tick `ticks`.
     void Play(const TestModule& module, int64_t ticks)

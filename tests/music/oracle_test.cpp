@@ -36,6 +36,7 @@
 #include <vector>
 #include "music/song.h"
 #include "music_fixture.h"
+#include "tests/support/test_machine.h"
 
 namespace {
 
@@ -76,9 +77,9 @@ std::vector<TickWrites> PlayThroughAdPlug(const std::vector<uint8_t>& module, in
 // Ours, tick by tick, on the virtual PC.
 std::vector<TickWrites> PlayThroughOurs(const std::vector<uint8_t>& module, int ticks)
 {
-    VpcReset(VpcConfig{});
-    TraceClear();
-    TraceCapture(true);
+    VpcPowerOn(TestMachine(), VpcConfig{});
+    VpcClearTrace();
+    VpcCaptureTrace(true);
     MusicStart(module.data());
     VpcAdvanceTo(TickTime(ticks));
     MusicStop();
@@ -87,8 +88,8 @@ std::vector<TickWrites> PlayThroughOurs(const std::vector<uint8_t>& module, int 
         if (write.tick <= ticks) // the stop's silence falls on the last tick
             byTick[write.tick].push_back({write.reg, write.value});
     byTick[ticks].resize(byTick[ticks].size() - 0xC0);
-    TraceCapture(false);
-    TraceClear();
+    VpcCaptureTrace(false);
+    VpcClearTrace();
     return byTick;
 }
 

@@ -2,6 +2,7 @@
 // notes, slides, instruments and level effects, seen at the chip's registers.
 #include <vector>
 #include "music_fixture.h"
+#include "tests/support/test_machine.h"
 
 namespace {
 
@@ -143,8 +144,8 @@ TEST_F(MusicTest, BreakOnRow63IsNoBreak)
     Play(plain, 300);
     std::vector<ChipWrite> expected = ChipWrites();
     MusicStop();
-    TraceClear();
-    VpcReset(VpcConfig{});
+    VpcPowerOn(TestMachine(), VpcConfig{});
+    VpcCaptureTrace(true);
     Play(broken, 300);
     EXPECT_EQ(ChipWrites(), expected);
 }

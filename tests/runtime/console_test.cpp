@@ -12,7 +12,7 @@ char Character(int column, int row) { return static_cast<char>(VpcTextCell(colum
 
 bool IsBiosDefault(uint8_t vector)
 {
-    FarPtr now = DosGetVector(vector), bios = VpcBiosDefaultVector(vector);
+    FarPtr now = DosGetVector(vector), bios = BiosIret;
     return now.offset == bios.offset && now.segment == bios.segment;
 }
 

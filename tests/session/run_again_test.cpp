@@ -32,14 +32,14 @@ RunRecord RunOnce(const RunSetup& setup)
     session.machine.startTickCount = setup.seed;
     session.keys = setup.keys;
     SessionStart(session);
-    TraceClear();
-    TraceCapture(true);
+    VpcClearTrace();
+    VpcCaptureTrace(true);
     SessionResult result = SessionRun();
     SessionShowPrompt();
-    RunRecord record{result.exitCode, TraceEvents(),
+    RunRecord record{result.exitCode, VpcTraceEvents(),
                      std::string(reinterpret_cast<const char*>(VpcMemory() + TextAddress), 4000)};
-    TraceCapture(false);
-    TraceClear();
+    VpcCaptureTrace(false);
+    VpcClearTrace();
     return record;
 }
 

@@ -6,23 +6,23 @@
 #include "machine/vpc/trace.h"
 #include "machine/vpc/vpc.h"
 #include "session/session.h"
+#include "tests/support/test_machine.h"
 
 class MachineTest : public ::testing::Test {
 protected:
     void SetUp() override { StartMachine(VpcConfig{}); }
     void TearDown() override
     {
-        TraceCapture(false);
-        TraceClear();
+        VpcCaptureTrace(false);
+        VpcClearTrace();
     }
     void StartMachine(const VpcConfig& config)
     {
-        VpcReset(config);
-        ResetKeyScript();
+        VpcPowerOn(TestMachine(), config);
         // No person at the keyboard: a key read waits for the scripted keys.
         VpcSetKeyWait(WaitForScriptedKey);
-        TraceClear();
-        TraceCapture(true);
+        VpcClearTrace();
+        VpcCaptureTrace(true);
     }
 };
 
@@ -42,7 +42,7 @@ int RunToExit(Body body)
 inline std::vector<TraceEvent> EventsOf(TraceKind kind)
 {
     std::vector<TraceEvent> found;
-    for (const TraceEvent& event : TraceEvents())
+    for (const TraceEvent& event : VpcTraceEvents())
         if (event.kind == kind)
             found.push_back(event);
     return found;

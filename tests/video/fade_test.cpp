@@ -83,7 +83,7 @@ TEST_F(FadeTest, RangesTouchOnlyTheirEntries)
             SetEntry(i, 40, 30, 20);
         SetDacColor(9, 1, 2, 3);
         SetDacColor(111, 4, 5, 6);
-        TraceClear();
+        VpcClearTrace();
         FadePaletteOut(palette, c.first, c.last, 7);
         EXPECT_EQ(DacWrites().size(), 64u * c.writesPerStep) << int(c.first) << ".." << int(c.last);
         EXPECT_EQ(EventsOf(TraceKind::Wait).size(), 64u);

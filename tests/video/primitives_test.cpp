@@ -53,7 +53,7 @@ TEST_F(PrimitivesTest, DelayMsPassesTheWholeMicrosecondCount)
         uint32_t microseconds;
     } cases[] = {{0, 0}, {20, 20000}, {50, 50000}, {66, 66000}, {65535, 65535000}};
     for (const auto& c : cases) {
-        TraceClear();
+        VpcClearTrace();
         Nanoseconds before = VpcNow();
         DelayMs(c.ms);
         std::vector<TraceEvent> waits = EventsOf(TraceKind::Wait);

@@ -12,8 +12,8 @@ namespace {
 // The whole intro's sound with one core: interleaved stereo frames.
 std::vector<int16_t> RenderRun(const FmCore& core)
 {
-    FmCoreUse(core);
     SessionSetup setup;
+    setup.machine.fmCore = &core;
     setup.machine.startTickCount = 1;
     setup.keys = {{9 * NsPerSecond, {Key::Space, 0}}};
     SessionStart(setup);
@@ -22,7 +22,6 @@ std::vector<int16_t> RenderRun(const FmCore& core)
     recorder.sound = [&sound](const int16_t* frames, int count) { sound.insert(sound.end(), frames, frames + 2 * count); };
     SessionAddOutput(recorder);
     SessionRun();
-    FmCoreUse(NukedFmCore);
     return sound;
 }
 

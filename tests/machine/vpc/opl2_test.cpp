@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
+#include "machine/machine.h"
 #include "machine/vpc/opl2.h"
 #include "machine/vpc/vpc.h"
-#include "machine/machine.h"
+#include "tests/support/test_machine.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ class OplTimer : public ::testing::TestWithParam<TimerCase> {};
 TEST_P(OplTimer, StatusShowsOverflowsAfterTheirTime)
 {
     const TimerCase& c = GetParam();
-    VpcReset(VpcConfig{});
+    VpcPowerOn(TestMachine(), VpcConfig{});
     WriteRegister(0x04, 0x60);
     WriteRegister(0x04, 0x80);
     EXPECT_EQ(PortIn(0x388), 0x06); // an OPL2: bits 1-2 set, no flags
@@ -60,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OplTimer, RunningTimerFlagsAgainAfterAReset)
 {
-    VpcReset(VpcConfig{});
+    VpcPowerOn(TestMachine(), VpcConfig{});
     WriteRegister(0x02, 0xF6); // 10 counts: 805 us
     WriteRegister(0x04, 0x01);
     Wait(900 * Microsecond);
@@ -87,9 +88,9 @@ TEST_P(OplPresence, RendersInVirtualTime)
 {
     VpcConfig config;
     config.oplPresent = GetParam().present;
-    VpcReset(config);
+    VpcPowerOn(TestMachine(), config);
     Rendered.clear();
-    Opl2SetSink(Collect);
+    VpcSetAudioSink(Collect);
     WriteRegister(0x20, 0x01);
     WriteRegister(0x23, 0x01);
     WriteRegister(0x40, 0x3F);
@@ -99,7 +100,7 @@ TEST_P(OplPresence, RendersInVirtualTime)
     WriteRegister(0xA0, 0x41);
     WriteRegister(0xB0, 0x32);
     VpcAdvanceTo(NsPerSecond);
-    Opl2SetSink(nullptr);
+    VpcSetAudioSink(nullptr);
     EXPECT_EQ(Rendered.size(), 2u * OplSampleRate);
     int peak = 0;
     for (int16_t sample : Rendered)

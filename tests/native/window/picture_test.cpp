@@ -67,6 +67,9 @@ void CompareWithScreen(Display& display, const PictureRect& picture)
         }
 }
 
+// What the test's display shows, as the window keeps it.
+PictureCache Shown;
+
 void DrawFrame(Display& display)
 {
     if (!display.fault.empty())
@@ -85,7 +88,7 @@ void DrawFrame(Display& display)
     PixelTarget target = {reinterpret_cast<uint8_t*>(display.drawn.data()), width * 4, width, height, picture,
                           layout.redShift, layout.greenShift, layout.blueShift, layout.opaque};
     static DrawnRect rects[MostDrawnRects];
-    int count = PictureDraw(target, rects);
+    int count = PictureDraw(Shown, target, rects);
     for (int i = 0; i < count; i++)
         for (int y = rects[i].y; y < rects[i].y + rects[i].height; y++)
             memcpy(&display.shown[y * width + rects[i].x], &display.drawn[y * width + rects[i].x],
@@ -101,7 +104,7 @@ TEST(WindowPicture, DrawsWhatChangedAndTheScreenIsAlwaysTheScaledOne)
         SCOPED_TRACE(layout.name);
         Display display;
         display.layout = layout;
-        PictureForget();
+        PictureForget(Shown);
         SessionSetup setup;
         setup.machine.startTickCount = 7;
         setup.machine.oplPresent = false; // the same pictures, sooner
@@ -115,7 +118,7 @@ TEST(WindowPicture, DrawsWhatChangedAndTheScreenIsAlwaysTheScaledOne)
             // The window loses its pixels, once in each mode: all is drawn again.
             if (frame == 40 || frame == 500 || frame == 1200) {
                 std::fill(display.drawn.begin(), display.drawn.end(), 0x00C0FFEE);
-                PictureForget();
+                PictureForget(Shown);
             }
             DrawFrame(display);
         };

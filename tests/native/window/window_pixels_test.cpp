@@ -10,7 +10,7 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
-#include "machine/vpc/vga.h"
+#include "machine/vpc/vpc.h"
 #include "native/window/window.h"
 #include "tests/support/child_process.h"
 #include "tests/support/commands.h"
