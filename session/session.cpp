@@ -150,7 +150,7 @@ SessionResult SessionRun()
     return result;
 }
 
-void SessionShowPrompt() { ShowPromptAfterProgram(Machine.vga, Machine.memory); }
+void SessionShowPrompt() { ShowPromptAfterProgram(VpcInUse().vga, VpcInUse().memory); }
 
 void SessionWaitForKeyAtPrompt(SessionResult& result)
 {
