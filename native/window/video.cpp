@@ -59,6 +59,9 @@ static void ChooseVideoDrivers()
 {
     // SIGINT and SIGTERM are the program's to handle, not turned into a window close.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Desktops match the window to peach-mint.desktop by this name, build/intro too.
+    setenv("SDL_VIDEO_X11_WMCLASS", "peach-mint", 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "peach-mint", 0);
     if (SDL_getenv("SDL_VIDEODRIVER"))
         return;
     bool wayland = SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR");
@@ -158,6 +161,7 @@ bool WindowOpen(bool integerScaling, std::string& error)
         WindowClose();
         return false;
     }
+    WindowShowIcon(Window);
     SDL_AddEventWatch(WatchWindow, nullptr);
     RedrawAll = true;
     SDL_SetWindowMinimumSize(Window, 320, 240);

@@ -24,6 +24,12 @@ void WindowAttachToSession();
 // Saves the screen beside the program as peachmint_NNN.png (save_screen.cpp).
 void WindowSaveScreenshot();
 void WindowToggleFullscreen();
+// The program's icon at 64 x 64 pixels, 8-bit RGBA, compiled in from the installed
+// icon's SVG (the build writes it); icon.cpp hands it to the window.
+const int WindowIconSize = 64;
+extern const uint8_t WindowIconPixels[WindowIconSize * WindowIconSize * 4];
+struct SDL_Window;
+void WindowShowIcon(SDL_Window* window);
 // Takes every waiting window event (events.cpp); closing the window stops the run.
 void WindowPumpEvents();
 // A key pressed or released in the window, for the PC or for the window (input.cpp).
