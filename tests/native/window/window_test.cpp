@@ -1,10 +1,12 @@
 // The window: where the 4:3 picture goes in any window size, and the window itself on
-// a virtual X display: title, screenshot key, letterbox, and the clock while hidden.
+// a virtual X display: title, class and icon, screenshot key, letterbox, and the clock
+// while hidden.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -191,4 +193,47 @@ TEST_F(WindowTest, ShowsTheIntroAt4To3AndKeepsTimeWhileHidden)
     EXPECT_EQ(trace.substr(key, 13), " key make 39\n") << "a key before the space reached the PC";
     double virtualKey = atoll(trace.c_str() + line) / 1e6;
     EXPECT_NEAR(virtualKey, keyAt, 0.4) << "the virtual clock left the wall clock";
+}
+
+// Desktops find the window's entry and icon by its WM_CLASS, which must be the one the
+// desktop entry names, and the icon in the title bar is the program's own.
+TEST_F(WindowTest, CarriesTheDesktopEntrysClassAndTheProgramsIcon)
+{
+    if (!ToolFound("xprop"))
+        GTEST_SKIP() << "xprop is not installed";
+    intro = StartProgram({INTRO_BINARY, "--seed", "1"}, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"},
+                         dir + "/intro.log");
+    std::string window = XdoTool("search --sync --name 'pEACH mINT'");
+    ASSERT_FALSE(window.empty()) << "no window: " << ReadFile(dir + "/intro.log");
+
+    std::string entry = ReadFile(std::string(SOURCE_DIR) + "/dist/linux/peach-mint.desktop");
+    size_t at = entry.find("StartupWMClass=");
+    ASSERT_NE(at, std::string::npos) << "the desktop entry names no window class";
+    std::string wmClass = entry.substr(at + 15, entry.find('\n', at) - at - 15);
+    EXPECT_EQ(CommandOutput("DISPLAY=" + display + " xprop -id " + window + " WM_CLASS"),
+              "WM_CLASS(STRING) = \"" + wmClass + "\", \"" + wmClass + "\"\n");
+
+    // _NET_WM_ICON: width, height, then one ARGB word a pixel.
+    std::string icon = CommandOutput("DISPLAY=" + display + " xprop -id " + window +
+                                     " -notype -f _NET_WM_ICON 32c _NET_WM_ICON");
+    ASSERT_EQ(icon.rfind("_NET_WM_ICON = 64, 64, ", 0), 0u) << icon.substr(0, 200);
+    std::vector<uint32_t> words;
+    for (const char* p = icon.c_str() + icon.find('=') + 1; *p;) {
+        char* end;
+        unsigned long word = strtoul(p, &end, 10);
+        if (end == p)
+            break;
+        words.push_back(static_cast<uint32_t>(word));
+        p = end + strspn(end, ", \n");
+    }
+    ASSERT_EQ(words.size(), 2u + WindowIconSize * WindowIconSize);
+    int opaque = 0, differing = 0;
+    for (int i = 0; i < WindowIconSize * WindowIconSize; i++) {
+        const uint8_t* rgba = WindowIconPixels + i * 4;
+        uint32_t argb = uint32_t(rgba[3]) << 24 | rgba[0] << 16 | rgba[1] << 8 | rgba[2];
+        differing += words[2 + i] != argb;
+        opaque += rgba[3] == 255;
+    }
+    EXPECT_EQ(differing, 0) << "the window's icon is not the program's";
+    EXPECT_GT(opaque, 2000) << "the compiled-in icon is mostly empty";
 }
