@@ -14,6 +14,14 @@ namespace {
 
 std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
+// Whether this build made all that is installed: a build of some targets only (the
+// sanitizers' build) has no INTRO.COM and no page to install.
+bool WholeBuildMade()
+{
+    return std::filesystem::exists(std::string(BUILD_DIR) + "/INTRO.COM") &&
+           std::filesystem::exists(std::string(BUILD_DIR) + "/web/intro.wasm");
+}
+
 // A folder under /tmp, away from the build and source trees; removed at the end.
 struct TemporaryFolder {
     std::string path;
@@ -47,6 +55,8 @@ std::string DesktopValue(const std::string& entry, const std::string& key)
 // same pictures and trace as build/intro, and hscplay the same sound.
 TEST(InstalledProgram, RunsAsTheBuildsDoWithTheBuildAndSourceTreesOutOfSight)
 {
+    if (!WholeBuildMade())
+        GTEST_SKIP() << "INTRO.COM or the web page is not built here";
     if (RunCommand("unshare --mount true 2>/dev/null") != 0)
         GTEST_SKIP() << "no mount namespace to hide the build tree in (unshare --mount needs root)";
     TemporaryFolder temporary;
@@ -85,6 +95,8 @@ TEST(InstalledProgram, RunsAsTheBuildsDoWithTheBuildAndSourceTreesOutOfSight)
 // dpkg-shlibdeps found them; lintian finds no error in it.
 TEST(DebianPackage, HoldsTheProgramsAndTheirFilesAsDebianWantsThem)
 {
+    if (!WholeBuildMade())
+        GTEST_SKIP() << "INTRO.COM or the web page is not built here";
     for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps", "lintian", "file"})
         if (!ToolFound(tool))
             GTEST_SKIP() << tool << " is not installed";
