@@ -23,6 +23,9 @@ TEST(DosText, ConvertsOrNamesTheLineThatADosReaderWouldShowWrong)
         {"", "price: \u20ac5\n", "", "line 1 has '\u20ac', which code page 437 does not have"},
         {"--ascii", "caf\u00e9\n", "", "line 1 has '\u00e9', which is not plain ASCII"},
         {"", "a\tb\n", "", "a tab"},
+        {"", "dos\r\nends\r\n", "dos\r\nends\r\n", ""},
+        {"", "one\rtwo\n", "", "line 1 has the control character 0x0d"},
+        {"", "page\fbreak\n", "", "line 1 has the control character 0x0c"},
         {"--lines 2", "1\n2\n3\n", "", "3 lines, more than 2"},
     };
     std::string dir = ScratchDir("dos_text");
