@@ -137,7 +137,7 @@ bool WindowOpen(bool integerScaling, std::string& error)
     PictureRect size = {0, 0, 640, 480};
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.h * 9 / 10 >= ScanLines)
         size = FitPicture(desktop.w * 9 / 10, desktop.h * 9 / 10, integerScaling);
-    Window = SDL_CreateWindow("pEACH mINT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+    Window = SDL_CreateWindow(WindowName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // The window's own pixels, when used, are the display's memory, not a renderer's.
@@ -262,6 +262,12 @@ void WindowPresent()
         PresentToX11Pixels();
     else
         PresentToWindowPixels();
+}
+
+void WindowSetTitle(const std::string& title)
+{
+    if (Window)
+        SDL_SetWindowTitle(Window, title.c_str());
 }
 
 void WindowToggleFullscreen()

@@ -1,6 +1,6 @@
 // The window: where the 4:3 picture goes in any window size, and the window itself on
-// a virtual X display: title, class and icon, screenshot key, letterbox, and the clock
-// while hidden.
+// a virtual X display: title, class and icon, screenshot key and its note in the title,
+// letterbox, and the clock while hidden.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -88,6 +88,18 @@ protected:
         SleepFor(0.1); // written, not just created
         return access(path.c_str(), F_OK) == 0;
     }
+    // Waits up to ten seconds for the window's title to hold `text`, or, with `plain`,
+    // to be the window's name alone.
+    bool WaitForTitle(const std::string& window, const std::string& text, bool plain = false)
+    {
+        for (int i = 0; i < 100; i++) {
+            std::string title = XdoTool("getwindowname " + window);
+            if (plain ? title == "pEACH mINT" : title.find(text) != std::string::npos)
+                return true;
+            SleepFor(0.1);
+        }
+        return false;
+    }
 
     std::string dir, display;
     VirtualDisplay xvfb;
@@ -110,11 +122,9 @@ int GreyPixels(const RgbImage& shot)
 
 TEST_F(WindowTest, ShowsTheIntroAt4To3AndKeepsTimeWhileHidden)
 {
-    // A copy of the program, so that its screenshots land in this test's folder.
-    std::string program = dir + "/intro";
-    ASSERT_EQ(RunCommand("cp '" + std::string(INTRO_BINARY) + "' '" + program + "'"), 0);
+    // Started in this test's folder, where its screenshots land.
     double started = Now();
-    intro = StartProgram({program, "--seed", "1", "--trace", dir + "/run.trace"},
+    intro = StartProgram({"env", "-C", dir, INTRO_BINARY, "--seed", "1", "--trace", dir + "/run.trace"},
                   {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, dir + "/intro.log");
     std::string window = XdoTool("search --sync --name 'pEACH mINT'");
     ASSERT_FALSE(window.empty()) << "no window: " << ReadFile(dir + "/intro.log");
@@ -126,6 +136,7 @@ TEST_F(WindowTest, ShowsTheIntroAt4To3AndKeepsTimeWhileHidden)
     SleepFor(started + 2 - Now());
     XdoTool("key --window " + window + " ctrl+F5");
     ASSERT_TRUE(WaitForFile(dir + "/peachmint_001.png")) << ReadFile(dir + "/intro.log");
+    EXPECT_TRUE(WaitForTitle(window, "saved peachmint_001.png")) << "the title does not name the file saved";
     SleepFor(0.8);
     XdoTool("key --window " + window + " ctrl+F5");
     ASSERT_TRUE(WaitForFile(dir + "/peachmint_002.png")) << ReadFile(dir + "/intro.log");
@@ -166,6 +177,13 @@ TEST_F(WindowTest, ShowsTheIntroAt4To3AndKeepsTimeWhileHidden)
     EXPECT_GE(right, across(228));
     EXPECT_LE(top, down(50));
     EXPECT_GE(bottom, down(120));
+
+    // A screenshot that cannot be saved says why in the title, which then shows the
+    // window's name again.
+    ASSERT_EQ(RunCommand("cd '" + dir + "' && touch $(seq -f peachmint_%03g.png 3 999)"), 0);
+    XdoTool("key --window " + window + " ctrl+F5");
+    EXPECT_TRUE(WaitForTitle(window, "not saved: No free screenshot name left in '.'."));
+    EXPECT_TRUE(WaitForTitle(window, "", true)) << "the title kept its note";
 
     // A key pressed while the window is hidden is pressed then on the virtual clock too.
     XdoTool("windowunmap --sync " + window);
