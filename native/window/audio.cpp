@@ -5,6 +5,7 @@
 #include <string.h>
 #include <unistd.h>
 #include "machine/vpc/opl2.h"
+#include "native/window/audio_queue.h"
 #include "native/window/window.h"
 
 static SDL_AudioDeviceID Device;
@@ -63,13 +64,12 @@ static bool OpenDevice(std::string& error)
     return true;
 }
 
-// The pieces come a shown frame apart (up to 29 ms), and the device takes 21 ms at
-// once: a cushion of 60 ms keeps it from running dry between them. As the device
-// takes its sound ahead of time, the queue then holds at most the cushion; after a
-// stall, while the clock catches up, it never holds more than 75 ms (the rest is
-// dropped). With the device's buffer, the sound stays under 100 ms behind the picture.
-const int CushionFrames = OplSampleRate * 60 / 1000;
-const int MostQueuedFrames = OplSampleRate * 75 / 1000;
+AudioPlan PlanAudio(int queuedFrames, int gatheredFrames)
+{
+    if (queuedFrames == 0 && gatheredFrames < CushionFrames) // the start, or the device ran dry
+        return {CushionFrames - gatheredFrames, true};
+    return {0, queuedFrames + gatheredFrames <= MostQueuedFrames}; // else the clock catches up after a stall
+}
 
 // The sound rendered since the last shown frame, sent to the device in one piece.
 static int16_t Gathered[2 * MostQueuedFrames];
@@ -81,14 +81,12 @@ void AudioFlush()
         return;
     int frames = GatheredFrames;
     GatheredFrames = 0;
-    int queued = static_cast<int>(SDL_GetQueuedAudioSize(Device) / 4);
-    if (queued == 0 && frames < CushionFrames) { // the start, or the device ran dry
-        static const int16_t silence[2 * CushionFrames] = {};
-        SDL_QueueAudio(Device, silence, static_cast<uint32_t>(CushionFrames - frames) * 4);
-    } else if (queued + frames > MostQueuedFrames) { // the clock catches up after a stall
-        return;
-    }
-    SDL_QueueAudio(Device, Gathered, static_cast<uint32_t>(frames) * 4);
+    AudioPlan plan = PlanAudio(static_cast<int>(SDL_GetQueuedAudioSize(Device) / 4), frames);
+    static const int16_t silence[2 * CushionFrames] = {};
+    if (plan.silence > 0)
+        SDL_QueueAudio(Device, silence, static_cast<uint32_t>(plan.silence) * 4);
+    if (plan.keep)
+        SDL_QueueAudio(Device, Gathered, static_cast<uint32_t>(frames) * 4);
 }
 
 void AudioQueue(const int16_t* frames, int count)

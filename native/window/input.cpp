@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <string.h>
 #include "machine/vpc/vpc.h"
+#include "native/window/input.h"
 #include "native/window/window.h"
 
 struct PcKey {
@@ -57,6 +58,15 @@ static Modifier Ctrl = {ScanCtrl, false, false, false};
 static Modifier Alt = {ScanAlt, false, false, false};
 // Keys whose press the window took: their release is the window's too.
 static bool Taken[SDL_NUM_SCANCODES];
+static WindowKeyActions Actions = {WindowToggleFullscreen, WindowSaveScreenshot};
+
+void InputReset(const WindowKeyActions& actions)
+{
+    Ctrl = {ScanCtrl, false, false, false};
+    Alt = {ScanAlt, false, false, false};
+    memset(Taken, 0, sizeof Taken);
+    Actions = actions;
+}
 
 static Modifier* ModifierOf(SDL_Scancode code)
 {
@@ -98,9 +108,9 @@ static bool RunWindowKey(const SDL_Keysym& key)
 {
     bool ctrl = key.mod & KMOD_CTRL;
     if (key.scancode == SDL_SCANCODE_RETURN && (key.mod & KMOD_ALT))
-        WindowToggleFullscreen();
+        Actions.toggleFullscreen();
     else if (key.scancode == SDL_SCANCODE_F5 && ctrl) // as in DOSBox
-        WindowSaveScreenshot();
+        Actions.saveScreenshot();
     else if ((key.scancode == SDL_SCANCODE_PAUSE || key.scancode == SDL_SCANCODE_SCROLLLOCK) && ctrl)
         VpcCtrlBreak();
     else
