@@ -26,7 +26,7 @@ const CreditsEntry CreditsText[CreditsLength] = {
 
 const uint8_t NoTypo = 255; // TypoCountdown while nothing is pending
 // The first three passes of every cell; the fourth is the cell's own colour.
-const uint8_t RampColours[3] = {8, 7, 15};
+const uint8_t RampColors[3] = {8, 7, 15};
 const uint16_t RampStepMs = 20;
 const uint16_t EntryPauseMs = 20;
 const uint16_t TypoPauseMs = 20;
@@ -48,10 +48,10 @@ void TypeCredits()
 {
     // TypeCell - one character lighting up dark grey, light grey, white, then its own
     // colour; the cursor is left one column to its right.
-    auto TypeCell = [](uint8_t column, uint8_t character, uint8_t colour) {
+    auto TypeCell = [](uint8_t column, uint8_t character, uint8_t color) {
         for (uint8_t pass = 0; pass <= 3; pass++) {
             MoveToColumn(column);
-            TextColor(pass < 3 ? RampColours[pass] : colour);
+            TextColor(pass < 3 ? RampColors[pass] : color);
             WriteChar(character);
             DelayMs(RampStepMs);
         }
@@ -70,7 +70,7 @@ void TypeCredits()
             DelayMs(backStepMs);
         }
         const CreditsEntry& right = CreditsText[TypoEntry - 1];
-        TypeCell(TypoColumn, right.character, right.colour);
+        TypeCell(TypoColumn, right.character, right.color);
         DelayMs(RetypePauseMs);
         for (uint8_t step = TypoColumn + 1; step <= column; step++) {
             MoveToColumn(step);
@@ -88,14 +88,14 @@ void TypeCredits()
         if (TypoCountdown == NoTypo && chance <= 9) {
             DelayMs(TypoPauseMs);
             uint8_t letter = static_cast<uint8_t>('a' + Random(26));
-            uint8_t colour = Random(2) == 0 ? 7 : 8;
-            TypeCell(column, letter, colour);
+            uint8_t color = Random(2) == 0 ? 7 : 8;
+            TypeCell(column, letter, color);
             TypoColumn = column;
             TypoCountdown = chance <= 4 ? 2 : static_cast<uint8_t>(2 + Random(9));
             TypoEntry = entry;
         } else {
             const CreditsEntry& own = CreditsText[entry - 1];
-            TypeCell(column, own.character, own.colour);
+            TypeCell(column, own.character, own.color);
         }
         column++;
         if (TypoCountdown != NoTypo)

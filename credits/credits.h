@@ -8,7 +8,7 @@ const uint8_t CreditsFirstColumn = 19; // entry k goes to column 18 + k, centred
 
 struct CreditsEntry {
     uint8_t character; // code page 437
-    uint8_t colour;    // final text colour, 0..15
+    uint8_t color;     // final text colour, 0..15
 };
 
 // The line, entries 1..44 stored from index 0.

@@ -110,22 +110,22 @@ static const uint16_t* RingRow(uint16_t ahead)
     return DotRing[row < RingGenerations ? row : row - RingGenerations];
 }
 
-static void PlotDot(uint16_t offset, uint8_t colour)
+static void PlotDot(uint16_t offset, uint8_t color)
 {
     if (offset != HiddenDot)
-        FarWrite(FrameBufferSegment, offset, colour);
+        FarWrite(FrameBufferSegment, offset, color);
 }
 
 // Four dots a round (76 is a multiple of 4): a loop's own count and jump would
 // cost nearly as much as a dot.
 static_assert(RibbonPoints % 4 == 0, "dots go four at a time");
 
-static void DrawDots(const uint16_t* dots, uint8_t colour)
+static void DrawDots(const uint16_t* dots, uint8_t color)
 {
     for (uint16_t k = 0; k <= RibbonPoints - 1; k += 4)
 #pragma GCC unroll 4
         for (uint16_t u = 0; u <= 3; ++u)
-            PlotDot(dots[k + u], colour);
+            PlotDot(dots[k + u], color);
 }
 
 void StartRibbons(const RibbonStrides& strides)
@@ -151,12 +151,12 @@ void DrawRibbons()
         DrawDots(RingRow(2 * j), RibbonColor(j));
     const uint16_t* now = RingRow(0);
     const uint16_t* last = RingRow(2 * (RibbonCount - 1));
-    const uint8_t colour = RibbonColor(RibbonCount - 1);
+    const uint8_t color = RibbonColor(RibbonCount - 1);
     for (uint16_t k = 0; k <= RibbonPoints - 1; k += 4)
 #pragma GCC unroll 4
         for (uint16_t u = 0; u <= 3; ++u) {
             PlotDot(now[k + u], 0);
-            PlotDot(last[k + u], colour);
+            PlotDot(last[k + u], color);
         }
 }
 

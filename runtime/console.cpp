@@ -87,7 +87,7 @@ void ConsoleDone() { RestoreBreakVector(); }
 void GotoXY(uint8_t column, uint8_t row) { BiosSetCursor(static_cast<uint8_t>(column - 1), static_cast<uint8_t>(row - 1)); }
 uint8_t WhereX() { return static_cast<uint8_t>(BiosCursorColumn() + 1); }
 uint8_t WhereY() { return static_cast<uint8_t>(BiosCursorRow() + 1); }
-void TextColor(uint8_t colour) { TextAttr = static_cast<uint8_t>((TextAttr & 0xF0) | (colour & 0x0F)); }
+void TextColor(uint8_t color) { TextAttr = static_cast<uint8_t>((TextAttr & 0xF0) | (color & 0x0F)); }
 
 void WriteChar(uint8_t character)
 {

@@ -15,7 +15,7 @@ void GotoXY(uint8_t column, uint8_t row);
 uint8_t WhereX();
 uint8_t WhereY();
 // Sets the foreground colour (0..15) of following output; the background stays.
-void TextColor(uint8_t colour);
+void TextColor(uint8_t color);
 // Writes one character at the cursor in the current colour and moves right.
 void WriteChar(uint8_t character);
 // Moves the cursor to column 1 of the next row, scrolling at the bottom.

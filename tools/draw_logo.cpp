@@ -22,8 +22,8 @@ const int Supersample = 4;   // the picture is drawn at 4 x 4 samples per pixel
 const int HiWidth = DrawnWidth * Supersample;
 const int HiHeight = Height * Supersample;
 
-const int LetterColours = 80;  // indices 1..80, sorted by red
-const int ShadowColours = 8;   // indices 81..88
+const int LetterColors = 80;  // indices 1..80, sorted by red
+const int ShadowColors = 8;   // indices 81..88
 const char* DefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 // Mode 13h pixels are 1.2 times as tall as wide on a 4:3 screen, so the letters
@@ -183,7 +183,7 @@ Rgb Chrome(double v)
 {
     struct Stop {
         double at;
-        Rgb colour;
+        Rgb color;
     };
     static const Stop stops[] = {
         {0.00, {50, 46, 63}}, {0.30, {42, 38, 62}}, {0.50, {28, 24, 56}}, {0.53, {10, 9, 30}},
@@ -192,9 +192,9 @@ Rgb Chrome(double v)
     v = std::clamp(v, 0.0, 1.4);
     for (size_t i = 1; i < sizeof stops / sizeof stops[0]; ++i)
         if (v <= stops[i].at)
-            return Mix(stops[i - 1].colour, stops[i].colour,
+            return Mix(stops[i - 1].color, stops[i].color,
                        (v - stops[i - 1].at) / (stops[i].at - stops[i - 1].at));
-    return stops[sizeof stops / sizeof stops[0] - 1].colour;
+    return stops[sizeof stops / sizeof stops[0] - 1].color;
 }
 
 // Lights the bevelled letters from the upper left: lit slopes brighten towards a
@@ -220,7 +220,7 @@ Rgb ShadeLetter(const Plane& height, const Plane& lineHeight, int x, int y)
 }
 
 struct Sample {
-    Rgb colour;
+    Rgb color;
     int cluster;
 };
 
@@ -233,21 +233,21 @@ std::vector<Rgb> Cluster(std::vector<Sample*>& samples, int count)
         std::exit(1);
     }
     std::sort(samples.begin(), samples.end(), [](const Sample* a, const Sample* b) {
-        return a->colour.r + a->colour.g + a->colour.b < b->colour.r + b->colour.g + b->colour.b;
+        return a->color.r + a->color.g + a->color.b < b->color.r + b->color.g + b->color.b;
     });
     std::vector<Rgb> centres(count);
     for (int i = 0; i < count; ++i)
-        centres[i] = samples[(samples.size() * (2 * i + 1)) / (2 * count)]->colour;
+        centres[i] = samples[(samples.size() * (2 * i + 1)) / (2 * count)]->color;
     for (int round = 0; round < 60; ++round) {
         std::vector<Rgb> sums(count, Rgb{0, 0, 0});
         std::vector<int> sizes(count, 0);
         for (Sample* s : samples) {
             int best = 0;
             for (int i = 1; i < count; ++i)
-                if (Distance2(s->colour, centres[i]) < Distance2(s->colour, centres[best]))
+                if (Distance2(s->color, centres[i]) < Distance2(s->color, centres[best]))
                     best = i;
             s->cluster = best;
-            sums[best] = sums[best] + s->colour;
+            sums[best] = sums[best] + s->color;
             ++sizes[best];
         }
         for (int i = 0; i < count; ++i) {
@@ -258,9 +258,9 @@ std::vector<Rgb> Cluster(std::vector<Sample*>& samples, int count)
             // An empty group takes over the sample farthest from its own centre.
             Sample* far = samples[0];
             for (Sample* s : samples)
-                if (Distance2(s->colour, centres[s->cluster]) > Distance2(far->colour, centres[far->cluster]))
+                if (Distance2(s->color, centres[s->cluster]) > Distance2(far->color, centres[far->cluster]))
                     far = s;
-            centres[i] = far->colour;
+            centres[i] = far->color;
             far->cluster = i;
         }
     }
@@ -301,13 +301,13 @@ void WritePng(const char* path, const std::vector<uint8_t>& pixels,
     png_set_IHDR(png, info, Width, Height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     // 6-bit DAC levels widened to 8 bits so that shifting right by 2 gives them back.
-    png_color colours[256];
+    png_color colors[256];
     for (int i = 0; i < 256; ++i) {
-        colours[i].red = uint8_t(palette[i][0] << 2 | palette[i][0] >> 4);
-        colours[i].green = uint8_t(palette[i][1] << 2 | palette[i][1] >> 4);
-        colours[i].blue = uint8_t(palette[i][2] << 2 | palette[i][2] >> 4);
+        colors[i].red = uint8_t(palette[i][0] << 2 | palette[i][0] >> 4);
+        colors[i].green = uint8_t(palette[i][1] << 2 | palette[i][1] >> 4);
+        colors[i].blue = uint8_t(palette[i][2] << 2 | palette[i][2] >> 4);
     }
-    png_set_PLTE(png, info, colours, 256);
+    png_set_PLTE(png, info, colors, 256);
     png_write_info(png, info);
     for (int y = 0; y < Height; ++y)
         png_write_row(png, pixels.data() + y * Width);
@@ -338,7 +338,7 @@ int main(int argc, char** argv)
                               static_cast<int>(ShadowOffsetY * Supersample), ShadowBlur * Supersample);
 
     // Composite shadow, outline and letters over black, then average each pixel's samples.
-    const Rgb shadowColour{16, 13, 24}, outlineColour{3, 2, 12};
+    const Rgb shadowColor{16, 13, 24}, outlineColor{3, 2, 12};
     std::vector<Sample> pixels(DrawnWidth * Height);
     std::vector<double> letterCover(DrawnWidth * Height, 0);
     for (int py = 0; py < Height; ++py)
@@ -348,11 +348,11 @@ int main(int argc, char** argv)
             for (int sy = 0; sy < Supersample; ++sy)
                 for (int sx = 0; sx < Supersample; ++sx) {
                     int x = px * Supersample + sx, y = py * Supersample + sy;
-                    Rgb colour = shadowColour * (ShadowStrength * At(shadow, x, y));
-                    colour = Mix(colour, outlineColour, At(outline, x, y));
+                    Rgb color = shadowColor * (ShadowStrength * At(shadow, x, y));
+                    color = Mix(color, outlineColor, At(outline, x, y));
                     if (At(coverage, x, y) > 0)
-                        colour = Mix(colour, ShadeLetter(height, lineHeight, x, y), At(coverage, x, y));
-                    sum = sum + colour;
+                        color = Mix(color, ShadeLetter(height, lineHeight, x, y), At(coverage, x, y));
+                    sum = sum + color;
                     cover += At(outline, x, y);
                 }
             const double samples = Supersample * Supersample;
@@ -363,33 +363,33 @@ int main(int argc, char** argv)
     // Letters and their outline take the 80 sorted colours, the shadow the 8 after them.
     std::vector<Sample*> letters, shade;
     for (size_t i = 0; i < pixels.size(); ++i) {
-        Rgb c = pixels[i].colour;
+        Rgb c = pixels[i].color;
         if (letterCover[i] >= 0.5)
             letters.push_back(&pixels[i]);
         else if (c.r + c.g + c.b >= ShadowCutoff)
             shade.push_back(&pixels[i]);
     }
-    std::vector<Rgb> letterCentres = Cluster(letters, LetterColours);
-    std::vector<Rgb> shadeCentres = Cluster(shade, ShadowColours);
+    std::vector<Rgb> letterCentres = Cluster(letters, LetterColors);
+    std::vector<Rgb> shadeCentres = Cluster(shade, ShadowColors);
 
     std::array<std::array<uint8_t, 3>, 256> palette;
     FillFixedPalette(palette);
-    std::vector<int> order(LetterColours);
-    for (int i = 0; i < LetterColours; ++i)
+    std::vector<int> order(LetterColors);
+    for (int i = 0; i < LetterColors; ++i)
         order[i] = i;
     auto key = [&](int i) {
         Rgb c = letterCentres[i];
         return std::array<uint8_t, 3>{SixBit(c.r), SixBit(c.g), SixBit(c.b)};
     };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key(a) < key(b); });
-    std::vector<int> letterIndex(LetterColours);
-    for (int rank = 0; rank < LetterColours; ++rank) {
+    std::vector<int> letterIndex(LetterColors);
+    for (int rank = 0; rank < LetterColors; ++rank) {
         letterIndex[order[rank]] = 1 + rank;
         palette[1 + rank] = key(order[rank]);
     }
-    for (int i = 0; i < ShadowColours; ++i) {
+    for (int i = 0; i < ShadowColors; ++i) {
         Rgb c = shadeCentres[i];
-        palette[1 + LetterColours + i] = {SixBit(c.r), SixBit(c.g), SixBit(c.b)};
+        palette[1 + LetterColors + i] = {SixBit(c.r), SixBit(c.g), SixBit(c.b)};
     }
 
     std::vector<uint8_t> image(Width * Height, 0);
@@ -398,7 +398,7 @@ int main(int argc, char** argv)
             uint8_t(letterIndex[s->cluster]);
     for (Sample* s : shade)
         image[(s - pixels.data()) / DrawnWidth * Width + (s - pixels.data()) % DrawnWidth] =
-            uint8_t(1 + LetterColours + s->cluster);
+            uint8_t(1 + LetterColors + s->cluster);
 
     for (int x = 0; x < Width; ++x)
         if (image[x] != 0) {

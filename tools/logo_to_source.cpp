@@ -37,15 +37,15 @@ void ReadLogo(const char* path, std::vector<uint8_t>& pixels, std::vector<uint8_
     if (png_get_image_width(png, info) != Width || png_get_image_height(png, info) != Height)
         Fail(path, "the picture must be 183 x 85 pixels.");
     png_set_packing(png);  // fewer than 8 bits per pixel become one byte each
-    png_colorp colours;
+    png_colorp colors;
     int count = 0;
-    png_get_PLTE(png, info, &colours, &count);
+    png_get_PLTE(png, info, &colors, &count);
     // Entries the file leaves out are black. 8-bit levels go back to 6-bit DAC levels.
     rgb.assign(3 * 256, 0);
     for (int i = 0; i < count; ++i) {
-        rgb[3 * i] = colours[i].red >> 2;
-        rgb[3 * i + 1] = colours[i].green >> 2;
-        rgb[3 * i + 2] = colours[i].blue >> 2;
+        rgb[3 * i] = colors[i].red >> 2;
+        rgb[3 * i + 1] = colors[i].green >> 2;
+        rgb[3 * i + 2] = colors[i].blue >> 2;
     }
     pixels.assign(Width * Height, 0);
     for (int y = 0; y < Height; ++y)

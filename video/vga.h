@@ -15,9 +15,9 @@ void GetDacColor(uint8_t index, uint8_t& red, uint8_t& green, uint8_t& blue);
 void DelayMs(uint16_t ms);
 
 // PutPixel - store one palette index in the mode-13h frame buffer; no clipping.
-inline void PutPixel(uint16_t x, uint16_t y, uint8_t colour)
+inline void PutPixel(uint16_t x, uint16_t y, uint8_t color)
 {
-    FarWrite(FrameBufferSegment, static_cast<uint16_t>(y * 320u + x), colour);
+    FarWrite(FrameBufferSegment, static_cast<uint16_t>(y * 320u + x), color);
 }
 
 // SetDacColor - every DAC write sends its own index, then red, green, blue.

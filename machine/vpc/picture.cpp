@@ -50,7 +50,7 @@ uint64_t Load8(const uint8_t* bytes)
 
 // The DAC entries whose colour changed since the last draw. A few of them (the
 // scroller's pulse changes one) are looked for by comparing bytes.
-struct Recolours {
+struct Recolors {
     bool entry[256];
     int count;
     uint64_t spread[4]; // the first four entries, in every byte
@@ -64,17 +64,17 @@ uint64_t ZeroBytes(uint64_t bytes) { return ~(((bytes & LowSevenBits) + LowSeven
 
 // 80h in the byte of each of the eight pixels from `x` on (the lowest byte the first
 // pixel) that differs from the pixel last drawn or whose colour changed.
-uint64_t ChangedPixels(const uint8_t* now, const uint8_t* shown, int x, const Recolours& recolours)
+uint64_t ChangedPixels(const uint8_t* now, const uint8_t* shown, int x, const Recolors& recolors)
 {
     uint64_t pixels = Load8(now + x);
     uint64_t changed = ~ZeroBytes(pixels ^ Load8(shown + x)) & (EveryByte << 7);
-    if (recolours.count > 4) {
+    if (recolors.count > 4) {
         for (int i = 0; i < 8; i++)
-            if (recolours.entry[now[x + i]])
+            if (recolors.entry[now[x + i]])
                 changed |= uint64_t(0x80) << (8 * i);
     } else {
-        for (int i = 0; i < recolours.count; i++)
-            changed |= ZeroBytes(pixels ^ recolours.spread[i]);
+        for (int i = 0; i < recolors.count; i++)
+            changed |= ZeroBytes(pixels ^ recolors.spread[i]);
     }
     return changed;
 }
@@ -83,11 +83,11 @@ uint64_t ChangedPixels(const uint8_t* now, const uint8_t* shown, int x, const Re
 // eight pixels is never wider than PieceGap). The row as drawn is kept in `shown`,
 // eight pixels where they changed: copying the whole frame at every draw cost
 // about half as much as all the comparing.
-void FindRowPieces(PictureCache& cache, const uint8_t* now, uint8_t* shown, const Recolours& recolours, int& count)
+void FindRowPieces(PictureCache& cache, const uint8_t* now, uint8_t* shown, const Recolors& recolors, int& count)
 {
     Span piece = {0, -1};
     for (int x = 0; x < 320; x += 8) {
-        uint64_t changed = ChangedPixels(now, shown, x, recolours);
+        uint64_t changed = ChangedPixels(now, shown, x, recolors);
         if (!changed)
             continue;
         memcpy(shown + x, now + x, 8);
@@ -105,7 +105,7 @@ void FindRowPieces(PictureCache& cache, const uint8_t* now, uint8_t* shown, cons
 }
 
 // Mode 13h: the pieces of the frame buffer that changed since it was last drawn.
-const uint8_t* FrameBufferChanges(PictureCache& cache, bool all, const Recolours& recolours)
+const uint8_t* FrameBufferChanges(PictureCache& cache, bool all, const Recolors& recolors)
 {
     const uint8_t* frame = VpcFrameBuffer();
     int count = 0;
@@ -114,7 +114,7 @@ const uint8_t* FrameBufferChanges(PictureCache& cache, bool all, const Recolours
         if (all)
             cache.pieces[count++] = {0, 319};
         else
-            FindRowPieces(cache, frame + y * 320, cache.shownFrame + y * 320, recolours, count);
+            FindRowPieces(cache, frame + y * 320, cache.shownFrame + y * 320, recolors, count);
     }
     cache.rowStart[200] = count;
     if (all)
@@ -124,7 +124,7 @@ const uint8_t* FrameBufferChanges(PictureCache& cache, bool all, const Recolours
 
 // Text mode: the cells whose look or colours changed, redrawn as DAC indices; each
 // run of them in a row of cells is a piece of its 16 picture rows.
-const uint8_t* TextChanges(PictureCache& cache, bool all, const Recolours& recolours)
+const uint8_t* TextChanges(PictureCache& cache, bool all, const Recolors& recolors)
 {
     int64_t frame = FrameAt(VpcNow());
     int count = 0;
@@ -136,8 +136,8 @@ const uint8_t* TextChanges(PictureCache& cache, bool all, const Recolours& recol
             uint8_t attribute = (look >> 8) & 0xFF;
             uint32_t& shown = cache.shownLooks[row * TextColumns + column];
             bool changedLook = all || look != shown;
-            if (!changedLook && !recolours.entry[AttributeMap[attribute & 0x0F]] &&
-                !recolours.entry[AttributeMap[(attribute >> 4) & 0x07]])
+            if (!changedLook && !recolors.entry[AttributeMap[attribute & 0x0F]] &&
+                !recolors.entry[AttributeMap[(attribute >> 4) & 0x07]])
                 continue;
             // A cell only recoloured keeps its indices.
             if (changedLook)
@@ -222,18 +222,18 @@ int PictureDraw(PictureCache& cache, const PixelTarget& given, DrawnRect* drawn)
     cache.shownTarget = target;
 
     uint32_t colors[256];
-    Recolours recolours;
-    recolours.count = 0;
+    Recolors recolors;
+    recolors.count = 0;
     for (int i = 0; i < 256; i++) {
         colors[i] = TargetColor(VpcDac(static_cast<uint8_t>(i)), target);
-        recolours.entry[i] = colors[i] != cache.shownColors[i];
-        if (recolours.entry[i] && recolours.count < 4)
-            recolours.spread[recolours.count] = EveryByte * i;
-        recolours.count += recolours.entry[i];
+        recolors.entry[i] = colors[i] != cache.shownColors[i];
+        if (recolors.entry[i] && recolors.count < 4)
+            recolors.spread[recolors.count] = EveryByte * i;
+        recolors.count += recolors.entry[i];
         cache.shownColors[i] = colors[i];
     }
-    const uint8_t* picture = cache.shownMode == GraphicsMode ? FrameBufferChanges(cache, all, recolours)
-                                                       : TextChanges(cache, all, recolours);
+    const uint8_t* picture = cache.shownMode == GraphicsMode ? FrameBufferChanges(cache, all, recolors)
+                                                       : TextChanges(cache, all, recolors);
     int stride = cache.shownMode == GraphicsMode ? 320 : MostWidth;
 
     PieceDrawer& draw = cache.draw;

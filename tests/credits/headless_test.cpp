@@ -11,7 +11,7 @@
 
 class CreditsHeadlessTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(CreditsHeadlessTest, TheLineFollowsTheBlanksInItsFinalColours)
+TEST_P(CreditsHeadlessTest, TheLineFollowsTheBlanksInItsFinalColors)
 {
     std::string dir = ScratchDir("credits-headless-" + std::to_string(GetParam()));
     std::string dumpPath = dir + "/text.txt";
@@ -25,7 +25,7 @@ TEST_P(CreditsHeadlessTest, TheLineFollowsTheBlanksInItsFinalColours)
     for (int column = 1; column <= 16; column++)
         EXPECT_EQ(top[column - 1] >> 8, 0x20u) << "blank in column " << column;
     for (int column = 19; column <= 62; column++) {
-        unsigned expected = unsigned(CharacterOf(column - 18)) << 8 | ColourOf(column - 18);
+        unsigned expected = unsigned(CharacterOf(column - 18)) << 8 | ColorOf(column - 18);
         EXPECT_EQ(top[column - 1], expected) << "column " << column;
     }
     for (int column = 63; column <= 80; column++)

@@ -47,9 +47,9 @@ public:
     int Cursor() const { return steps.empty() ? StartColumn : steps.back().cursor; }
     void Pause(uint32_t ms) { steps.push_back({ms, Cursor(), 0, 0, 0}); }
     // The four passes of a cell, 20 ms each, with the cursor just right of it.
-    void Ramp(int column, uint8_t character, uint8_t colour)
+    void Ramp(int column, uint8_t character, uint8_t color)
     {
-        for (uint8_t pass : {uint8_t(8), uint8_t(7), uint8_t(15), colour})
+        for (uint8_t pass : {uint8_t(8), uint8_t(7), uint8_t(15), color})
             steps.push_back({20, column + 1, column, character, pass});
     }
     // Cursor steps from `from` to `to`, either way, with a wait on each column.
@@ -64,14 +64,14 @@ public:
     void Entries(int first, int last)
     {
         for (int entry = first; entry <= last; entry++) {
-            Ramp(ColumnOf(entry), CharacterOf(entry), ColourOf(entry));
+            Ramp(ColumnOf(entry), CharacterOf(entry), ColorOf(entry));
             Pause(20);
         }
     }
-    void Typo(int entry, char letter, uint8_t colour)
+    void Typo(int entry, char letter, uint8_t color)
     {
         Pause(20);
-        Ramp(ColumnOf(entry), static_cast<uint8_t>(letter), colour);
+        Ramp(ColumnOf(entry), static_cast<uint8_t>(letter), color);
         Pause(20);
     }
     // Back from the column before `column` to the typo, retype, forward to `column`.
@@ -79,7 +79,7 @@ public:
     {
         int typoColumn = ColumnOf(typoEntry);
         Walk(column - 1, typoColumn, backMs);
-        Ramp(typoColumn, CharacterOf(typoEntry), ColourOf(typoEntry));
+        Ramp(typoColumn, CharacterOf(typoEntry), ColorOf(typoEntry));
         Pause(20);
         Walk(typoColumn + 1, column, 60);
     }
@@ -144,13 +144,13 @@ std::deque<Draw> DrawsFor(const std::map<int, std::vector<Draw>>& byEntry)
 
 // A typo's draws: random(100), the letter, the colour pick, and for the second kind
 // the countdown.
-std::vector<Draw> FirstKind(uint16_t chance, char letter, uint16_t colourPick)
+std::vector<Draw> FirstKind(uint16_t chance, char letter, uint16_t colorPick)
 {
-    return {{100, chance}, {26, static_cast<uint16_t>(letter - 'a')}, {2, colourPick}};
+    return {{100, chance}, {26, static_cast<uint16_t>(letter - 'a')}, {2, colorPick}};
 }
-std::vector<Draw> SecondKind(uint16_t chance, char letter, uint16_t colourPick, uint16_t countdown)
+std::vector<Draw> SecondKind(uint16_t chance, char letter, uint16_t colorPick, uint16_t countdown)
 {
-    std::vector<Draw> draws = FirstKind(chance, letter, colourPick);
+    std::vector<Draw> draws = FirstKind(chance, letter, colorPick);
     draws.push_back({9, static_cast<uint16_t>(countdown - 2)});
     return draws;
 }
@@ -248,7 +248,7 @@ protected:
         for (int column = 1; column <= 80; column++) {
             uint16_t expected = BlankCell;
             if (column >= 19 && column <= 62)
-                expected = static_cast<uint16_t>(ColourOf(column - 18) << 8 | CharacterOf(column - 18));
+                expected = static_cast<uint16_t>(ColorOf(column - 18) << 8 | CharacterOf(column - 18));
             EXPECT_EQ(VpcTextCell(column - 1, TypingRow - 1), expected) << "column " << column;
         }
         for (int row = 0; row < 25; row++)
@@ -284,7 +284,7 @@ Nanoseconds TotalMs(const std::vector<Moment>& moments)
 
 } // namespace
 
-TEST_F(TyperTest, WithoutTyposEachCellRampsToItsColourAndTheLineTakes4400Ms)
+TEST_F(TyperTest, WithoutTyposEachCellRampsToItsColorAndTheLineTakes4400Ms)
 {
     std::deque<Draw> draws;
     for (int entry = 1; entry <= 44; entry++)

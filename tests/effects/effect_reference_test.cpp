@@ -24,7 +24,7 @@ struct ModelEffect {
     uint16_t frameCount = 0;
     int message = 1;
     bool fadingIn = false, fadingOut = false;
-    uint8_t colour[3];  // entry 201: blue, green, red
+    uint8_t color[3];  // entry 201: blue, green, red
 
     void Plot(uint16_t x, uint16_t y, uint8_t value)
     {
@@ -95,7 +95,7 @@ struct ModelEffect {
         const uint8_t* full = &LogoPaletteRef[3 * 201];
         if (fadingIn)
             for (int c = 0; c < 3; ++c)
-                colour[c] += colour[c] < full[c];
+                color[c] += color[c] < full[c];
         if (frameCount == 144)
             fadingIn = false;
         if (frameCount == 260)
@@ -108,7 +108,7 @@ struct ModelEffect {
         }
         if (fadingOut)
             for (int c = 0; c < 3; ++c)
-                colour[c] -= colour[c] > 0;
+                color[c] -= color[c] > 0;
     }
 };
 
@@ -126,7 +126,7 @@ int DifferingRetraces(const Case& c, int& retraces)
     ModelEffect model;
     model.segment.assign(memory, memory + SegmentBytes);
     model.strides = c.strides;
-    memcpy(model.colour, &LogoPaletteRef[3 * 201], 3);
+    memcpy(model.color, &LogoPaletteRef[3 * 201], 3);
     int64_t first = FrameAt(VpcNow()) + 1;
     ScriptKey((FrameStart(first + c.keyFrame - 2) + FrameStart(first + c.keyFrame - 1)) / 2, KeyStroke{Key::Space, 0});
     int differing = 0;
@@ -145,8 +145,8 @@ int DifferingRetraces(const Case& c, int& retraces)
         else
             model.Wipe();
         DacColor dac = VpcDac(201);
-        bool same = memcmp(memory, model.segment.data(), SegmentBytes) == 0 && dac.red == model.colour[2] &&
-                    dac.green == model.colour[1] && dac.blue == model.colour[0];
+        bool same = memcmp(memory, model.segment.data(), SegmentBytes) == 0 && dac.red == model.color[2] &&
+                    dac.green == model.color[1] && dac.blue == model.color[0];
         if (!same && differing++ == 0)
             ADD_FAILURE() << "first difference at retrace " << n;
         ++retraces;

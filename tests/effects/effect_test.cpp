@@ -85,7 +85,7 @@ EffectRun* RibbonFrames::Run;
 
 // Each pixel that exactly one generation of the last twenty covers shows that
 // generation's colour by age: nothing older, newer or erased shares it.
-void ExpectColoursByAge(const std::vector<uint8_t>& screen, int t, int youngest, int oldest, int step)
+void ExpectColorsByAge(const std::vector<uint8_t>& screen, int t, int youngest, int oldest, int step)
 {
     std::map<int, int> owners;  // pixel offset -> generation, or -1 when shared
     // Before the first frame there is no generation to share a pixel with.
@@ -109,25 +109,25 @@ void ExpectColoursByAge(const std::vector<uint8_t>& screen, int t, int youngest,
     EXPECT_GT(checked, 500) << "frame " << t;
 }
 
-TEST_F(RibbonFrames, ColourFollowsTheAgeOfEachDot)
+TEST_F(RibbonFrames, ColorFollowsTheAgeOfEachDot)
 {
     for (int t : {2, 3, 50, 101, 229})
-        ExpectColoursByAge(LoopFrame(t), t, 1, 18, 1);
+        ExpectColorsByAge(LoopFrame(t), t, 1, 18, 1);
 }
 
 TEST_F(RibbonFrames, FirstFrameLeavesNineGenerations)
 {
     // Generations 3, 5, ..., 19 of frame 1, drawn by ribbons 1..9; ribbon 0's own
     // generation is erased again by the later passes.
-    ExpectColoursByAge(LoopFrame(1), 1, 2, 18, 2);
-    std::set<uint8_t> colours;
+    ExpectColorsByAge(LoopFrame(1), 1, 2, 18, 2);
+    std::set<uint8_t> colors;
     for (uint8_t pixel : LoopFrame(1))
         if (IsRibbonColor(pixel))
-            colours.insert(pixel);
-    EXPECT_EQ(colours, (std::set<uint8_t>{113, 118, 123, 128, 133, 138, 143, 148, 153}));
+            colors.insert(pixel);
+    EXPECT_EQ(colors, (std::set<uint8_t>{113, 118, 123, 128, 133, 138, 143, 148, 153}));
 }
 
-TEST_F(RibbonFrames, NoRetraceEverShowsRibbonZerosColour)
+TEST_F(RibbonFrames, NoRetraceEverShowsRibbonZerosColor)
 {
     for (size_t i = 0; i < Run->frames.size(); ++i)
         for (uint8_t pixel : Run->frames[i].pixels)

@@ -46,7 +46,7 @@ inline bool InLogoRectangle(uint16_t x, uint16_t y)
     return x >= 61 && x <= 242 && y >= 40 && y <= 124;
 }
 
-inline bool IsRibbonColor(uint8_t colour)
+inline bool IsRibbonColor(uint8_t color)
 {
-    return colour >= 108 && colour <= 153 && (colour - 108) % 5 == 0;
+    return color >= 108 && color <= 153 && (color - 108) % 5 == 0;
 }

@@ -32,10 +32,10 @@ bool ReadPng(FILE* file, Shot& shot)
     shot.width = png_get_image_width(png, info);
     shot.height = png_get_image_height(png, info);
     if (shot.indexed) {
-        png_colorp colours;
+        png_colorp colors;
         int count = 0;
-        png_get_PLTE(png, info, &colours, &count);
-        shot.palette.assign(colours, colours + count);
+        png_get_PLTE(png, info, &colors, &count);
+        shot.palette.assign(colors, colors + count);
         shot.pixels.resize(shot.width * shot.height);
         for (int y = 0; y < shot.height; ++y)
             png_read_row(png, shot.pixels.data() + y * shot.width, nullptr);

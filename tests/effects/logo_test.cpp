@@ -47,7 +47,7 @@ TEST(LogoPalette, KeepsTheAllocationTheOtherEffectsRelyOn)
     }
 }
 
-TEST(LogoImage, UsesExactlyTheLogoColoursOnAMostlyEmptyBackground)
+TEST(LogoImage, UsesExactlyTheLogoColorsOnAMostlyEmptyBackground)
 {
     std::set<uint8_t> used;
     unsigned zeros = 0;
@@ -108,7 +108,7 @@ TEST(DrawLogo, CopiesTheWholeRectangleAndNothingElse)
     EXPECT_EQ(ScreenPixel(61, 40), 0) << "the background is written, not skipped";
 }
 
-TEST(LogoPaletteToWork, CopiesTheLiveColoursNotTheShippedOnes)
+TEST(LogoPaletteToWork, CopiesTheLiveColorsNotTheShippedOnes)
 {
     RestoreLogoPalette();
     LogoPalette[3 * ScrollerColor] = 31;      // blue

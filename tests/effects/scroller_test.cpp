@@ -83,7 +83,7 @@ TEST(ColorPulse, StepsOnlyInTheFadeFramesOfEachCycle)
     StartGraphicsStage();
     ResetScroller();
     std::vector<std::pair<int, uint16_t>> writes;  // (cycle, FrameCount) of each DAC write of 201
-    std::vector<DacColor> colourAfter;
+    std::vector<DacColor> colorAfter;
     int cycle = 1;
     VpcCaptureTrace(true);
     for (int frame = 1; frame <= 3 * CycleFrames; ++frame) {
@@ -94,7 +94,7 @@ TEST(ColorPulse, StepsOnlyInTheFadeFramesOfEachCycle)
         for (const TraceEvent& e : VpcTraceEvents())
             if (e.kind == TraceKind::Out && e.a == DacWriteIndexPort && e.b == ScrollerColor)
                 writes.push_back({cycle, count});
-        colourAfter.push_back(VpcDac(ScrollerColor));
+        colorAfter.push_back(VpcDac(ScrollerColor));
         if (count == CycleFrames)
             ++cycle;
     }
@@ -108,21 +108,21 @@ TEST(ColorPulse, StepsOnlyInTheFadeFramesOfEachCycle)
             expected.push_back({c, f});
     }
     EXPECT_EQ(writes, expected);
-    auto at = [&](int c, int f) { return colourAfter[(c - 1) * CycleFrames + f - 1]; };
+    auto at = [&](int c, int f) { return colorAfter[(c - 1) * CycleFrames + f - 1]; };
     struct Expect {
         int cycle, frame;
-        DacColor colour;
+        DacColor color;
     };
-    const Expect colours[] = {
+    const Expect colors[] = {
         {1, 259, {49, 0, 63}}, {1, 260, {48, 0, 62}}, {1, 323, {0, 0, 0}}, {1, 324, {0, 0, 0}},
         {2, 1, {1, 0, 1}},     {2, 49, {49, 0, 49}},  {2, 63, {49, 0, 63}}, {2, 144, {49, 0, 63}},
         {2, 290, {18, 0, 32}},
     };
-    for (const Expect& e : colours) {
+    for (const Expect& e : colors) {
         DacColor c = at(e.cycle, e.frame);
-        EXPECT_EQ(c.red, e.colour.red) << "cycle " << e.cycle << " frame " << e.frame;
-        EXPECT_EQ(c.green, e.colour.green) << "cycle " << e.cycle << " frame " << e.frame;
-        EXPECT_EQ(c.blue, e.colour.blue) << "cycle " << e.cycle << " frame " << e.frame;
+        EXPECT_EQ(c.red, e.color.red) << "cycle " << e.cycle << " frame " << e.frame;
+        EXPECT_EQ(c.green, e.color.green) << "cycle " << e.cycle << " frame " << e.frame;
+        EXPECT_EQ(c.blue, e.color.blue) << "cycle " << e.cycle << " frame " << e.frame;
     }
     RestoreLogoPalette();
 }
@@ -162,7 +162,7 @@ TEST(Messages, HaveTheirLayouts)
         EXPECT_TRUE(i == 3 || i == 5 ? number[i] == '.' : isdigit(static_cast<unsigned char>(number[i]))) << number;
 }
 
-TEST(ColorPulse, KeyDuringAFadeLeavesTheLiveColourInTheDac)
+TEST(ColorPulse, KeyDuringAFadeLeavesTheLiveColorInTheDac)
 {
     StartGraphicsStage();
     int64_t first = FrameAt(VpcNow()) + 1;

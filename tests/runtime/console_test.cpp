@@ -38,7 +38,7 @@ void RestoreTick()
 
 } // namespace
 
-TEST_F(ConsoleTest, TakesTheColourUnderTheCursorWithoutBlinkAndKeepsTheBackground)
+TEST_F(ConsoleTest, TakesTheColorUnderTheCursorWithoutBlinkAndKeepsTheBackground)
 {
     StartOnBlankScreen();
     VpcMemory()[0xB8000 + (2 * 80 + 5) * 2 + 1] = 0x9E; // blinking yellow on blue
@@ -54,7 +54,7 @@ TEST_F(ConsoleTest, TakesTheColourUnderTheCursorWithoutBlinkAndKeepsTheBackgroun
     EXPECT_EQ(WhereY(), 3);
 }
 
-TEST_F(ConsoleTest, SwitchesAGraphicsScreenToColourText)
+TEST_F(ConsoleTest, SwitchesAGraphicsScreenToColorText)
 {
     SetVideoMode(0x13);
     ConsoleInit();

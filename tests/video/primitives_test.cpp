@@ -72,7 +72,7 @@ TEST_F(PrimitivesTest, DelayMsReturnsAtOnceWhenTheBiosRefusesTheWait)
     EXPECT_EQ(VpcNow(), 0);
 }
 
-TEST_F(PrimitivesTest, Mode13hClearsTheFrameBufferWithBlackAtColourZero)
+TEST_F(PrimitivesTest, Mode13hClearsTheFrameBufferWithBlackAtColorZero)
 {
     SetVideoMode(0x13);
     PutPixel(319, 199, 5);
@@ -85,7 +85,7 @@ TEST_F(PrimitivesTest, Mode13hClearsTheFrameBufferWithBlackAtColourZero)
     EXPECT_EQ(VpcVideoMode(), 0x13);
 }
 
-TEST_F(PrimitivesTest, Mode03hLeavesABlankScreenTheCursorHomeAndTheTextColours)
+TEST_F(PrimitivesTest, Mode03hLeavesABlankScreenTheCursorHomeAndTheTextColors)
 {
     SetVideoMode(0x13);
     SetVideoMode(0x03);
