@@ -57,14 +57,14 @@ std::vector<uint8_t> HostPicture(uint32_t frames, const std::vector<uint8_t>& fo
     SetUpGraphicsStage();
     // DOSBox's font in place of ours, so that the scroller's glyphs match too.
     memcpy(VpcMemory() + Linear(RomFont.segment, RomFont.offset), font.data(), font.size());
-    int64_t first = FrameAt(VpcNow()) + 1;
+    int64_t first = VgaFrameAt(VpcNow()) + 1;
     std::vector<uint8_t> picture;
     VpcOnRetrace([&](int64_t frame) {
         if (frame == first + frames - 1)
             picture.assign(VpcFrameBuffer(), VpcFrameBuffer() + 64000);
     });
     // The key ends the loop in the frame after the one kept.
-    ScriptKey(FrameStart(first + frames - 1) + NsPerMs, KeyStroke{Key::Space, 0});
+    ScriptKey(VgaFrameStart(first + frames - 1) + NsPerMs, KeyStroke{Key::Space, 0});
     RunStageEffect();
     return picture;
 }

@@ -16,7 +16,7 @@ static uint32_t TicksSinceMidnight()
     struct tm local;
     localtime_r(&now, &local);
     uint32_t seconds = static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-    return TicksAfterMidnight(seconds);
+    return TimerTicksAfterMidnight(seconds);
 }
 
 static int Fail(const std::string& message, int code)

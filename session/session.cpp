@@ -45,7 +45,7 @@ static void WaitForKey()
 {
     Waiting = true;
     if (Interactive)
-        WaitOneFrame();
+        VpcWaitOneFrame();
     else
         WaitForScriptedKey();
     Waiting = !VpcHasKey();
@@ -150,13 +150,13 @@ SessionResult SessionRun()
     return result;
 }
 
-void SessionShowPrompt() { ShowPromptAfterProgram(VpcInUse().vga, VpcInUse().memory); }
+void SessionShowPrompt() { PromptShowAfterProgram(VpcInUse().vga, VpcInUse().memory); }
 
 void SessionWaitForKeyAtPrompt(SessionResult& result)
 {
     try {
         while (!VpcHasKey())
-            WaitOneFrame();
+            VpcWaitOneFrame();
     } catch (const SessionStop& stop) {
         if (stop.reason == StopReason::Signal)
             result.exitCode = stop.exitCode;

@@ -178,8 +178,8 @@ int main(int argc, char** argv)
     MusicStart(module.data());
     auto started = std::chrono::steady_clock::now();
     int64_t tick = 1;
-    while (!Interrupted && TickTime(tick) <= end && !(rendering && options.seconds == 0 && cameRound)) {
-        VpcAdvanceTo(TickTime(tick++));
+    while (!Interrupted && TimerTickTime(tick) <= end && !(rendering && options.seconds == 0 && cameRound)) {
+        VpcAdvanceTo(TimerTickTime(tick++));
         if (!rendering) {
             // Keep virtual time a little ahead of the wall clock: what is queued plays.
             auto due = started + std::chrono::nanoseconds(VpcNow() - 40 * NsPerMs);

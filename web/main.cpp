@@ -51,7 +51,7 @@ static bool ReadArguments(int argc, char** argv, SessionSetup& setup, bool& seed
 static void StayAtPrompt()
 {
     while (!WebRunAgain())
-        WaitOneFrame();
+        VpcWaitOneFrame();
 }
 
 int main(int argc, char** argv)

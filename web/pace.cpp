@@ -26,7 +26,7 @@ static void TakeKeys()
 // The frame is complete when its retrace starts: the one the page waits for is kept.
 static void OnRetrace(int64_t frame)
 {
-    if (FrameStart(frame) < Target)
+    if (VgaFrameStart(frame) < Target)
         return;
     DrawScreen();
     FrameReady = true;

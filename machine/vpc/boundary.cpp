@@ -5,8 +5,6 @@
 #include "machine/machine.h"
 #include "machine/opl2_registers.h"
 
-void WaitOneFrame() { VpcAdvanceTo(FrameStart(FrameAt(VpcNow()) + 1)); }
-
 // --- Ports and memory -------------------------------------------------------------------
 uint8_t PortIn(uint16_t port)
 {
@@ -108,7 +106,7 @@ uint16_t BiosReadKey()
         if (wait)
             wait();
         else
-            WaitOneFrame();
+            VpcWaitOneFrame();
     }
     return VpcTakeKey();
 }
@@ -120,7 +118,7 @@ FarPtr DosGetVector(uint8_t number) { return InterruptVector(VpcInUse().memory, 
 
 void DosSetVector(uint8_t number, FarPtr vector)
 {
-    SetInterruptVector(VpcInUse().memory, number, vector);
+    InterruptSetVector(VpcInUse().memory, number, vector);
     bool restore = vector.offset == BiosIret.offset && vector.segment == BiosIret.segment;
     VpcTrace(TraceKind::Vector, number, restore ? 0 : 1);
 }

@@ -54,7 +54,7 @@ static void EchoPrompt(Memory& memory)
     Echo(memory, ">");
 }
 
-void DrawPromptScreen(Memory& memory)
+void PromptDrawScreen(Memory& memory)
 {
     SetCursor(memory, 0, 0);
     Echo(memory, "C:\\>CD ");
@@ -64,7 +64,7 @@ void DrawPromptScreen(Memory& memory)
     Echo(memory, "INTRO\n");
 }
 
-void ShowPromptAfterProgram(Vga& vga, Memory& memory)
+void PromptShowAfterProgram(Vga& vga, Memory& memory)
 {
     if (vga.mode != TextMode)
         VgaSetMode(vga, memory, TextMode, true);

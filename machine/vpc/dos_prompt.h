@@ -8,7 +8,7 @@
 extern const char* const PromptPath;
 
 // The screen before the program: the commands that started it, cursor below them.
-void DrawPromptScreen(Memory& memory);
+void PromptDrawScreen(Memory& memory);
 // Back at DOS: 80x25 text if the program left another mode, a line end, the prompt,
 // then every keystroke still in the BIOS buffer that DOS would echo, taken out.
-void ShowPromptAfterProgram(Vga& vga, Memory& memory);
+void PromptShowAfterProgram(Vga& vga, Memory& memory);

@@ -7,10 +7,10 @@ static const uint16_t ProgramSegment = 0x0F00;
 // Entries lie 16 bytes apart from here in the program's segment.
 static const uint16_t FirstEntry = 0xE000;
 
-void InterruptsPowerOn(Memory& memory)
+void InterruptPowerOn(Memory& memory)
 {
     for (int number = 0; number < 256; number++)
-        SetInterruptVector(memory, static_cast<uint8_t>(number), BiosIret);
+        InterruptSetVector(memory, static_cast<uint8_t>(number), BiosIret);
 }
 
 FarPtr InterruptVector(const Memory& memory, uint8_t number)
@@ -18,10 +18,10 @@ FarPtr InterruptVector(const Memory& memory, uint8_t number)
     return {MemoryWord(memory, number * 4u), MemoryWord(memory, number * 4u + 2)};
 }
 
-void SetInterruptVector(Memory& memory, uint8_t number, FarPtr vector)
+void InterruptSetVector(Memory& memory, uint8_t number, FarPtr vector)
 {
-    SetMemoryWord(memory, number * 4u, vector.offset);
-    SetMemoryWord(memory, number * 4u + 2, vector.segment);
+    MemorySetWord(memory, number * 4u, vector.offset);
+    MemorySetWord(memory, number * 4u + 2, vector.segment);
 }
 
 FarPtr InterruptEntryFor(Interrupts& interrupts, uint8_t number, InterruptHandler handler)

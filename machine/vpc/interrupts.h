@@ -22,9 +22,9 @@ struct Interrupts {
 extern const FarPtr BiosIret;
 
 // Every vector at the BIOS's IRET.
-void InterruptsPowerOn(Memory& memory);
+void InterruptPowerOn(Memory& memory);
 FarPtr InterruptVector(const Memory& memory, uint8_t number);
-void SetInterruptVector(Memory& memory, uint8_t number, FarPtr vector);
+void InterruptSetVector(Memory& memory, uint8_t number, FarPtr vector);
 // The far address that stands for `handler` on `number` (the same for the same pair).
 FarPtr InterruptEntryFor(Interrupts& interrupts, uint8_t number, InterruptHandler handler);
 // Runs the handler that the vector table holds for `number`, if it is one of ours.

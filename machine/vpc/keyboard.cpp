@@ -12,8 +12,8 @@ static uint16_t NextSlot(uint16_t slot)
 void KeyboardPowerOn(Keyboard& keyboard, Memory& memory)
 {
     keyboard.port60 = 0;
-    SetMemoryWord(memory, BdaKeyHead, BdaKeyBufferStart - 0x400);
-    SetMemoryWord(memory, BdaKeyTail, BdaKeyBufferStart - 0x400);
+    MemorySetWord(memory, BdaKeyHead, BdaKeyBufferStart - 0x400);
+    MemorySetWord(memory, BdaKeyTail, BdaKeyBufferStart - 0x400);
 }
 
 void KeyboardSend(Keyboard& keyboard, uint8_t code) { keyboard.port60 = code; }
@@ -24,7 +24,7 @@ uint16_t KeyboardTakeKey(Memory& memory)
 {
     uint16_t head = MemoryWord(memory, BdaKeyHead);
     uint16_t key = MemoryWord(memory, 0x400 + head);
-    SetMemoryWord(memory, BdaKeyHead, NextSlot(head));
+    MemorySetWord(memory, BdaKeyHead, NextSlot(head));
     return key;
 }
 
@@ -42,8 +42,8 @@ void KeyboardStore(Memory& memory, uint16_t key)
     uint16_t next = NextSlot(tail);
     if (next == MemoryWord(memory, BdaKeyHead))
         return; // full: the BIOS beeps and drops the key
-    SetMemoryWord(memory, 0x400 + tail, key);
-    SetMemoryWord(memory, BdaKeyTail, next);
+    MemorySetWord(memory, 0x400 + tail, key);
+    MemorySetWord(memory, BdaKeyTail, next);
 }
 
 void KeyboardPress(Keyboard& keyboard, Memory& memory, uint8_t scanCode, uint8_t ascii)
@@ -56,6 +56,6 @@ void KeyboardPress(Keyboard& keyboard, Memory& memory, uint8_t scanCode, uint8_t
 
 void KeyboardBreak(Memory& memory)
 {
-    SetMemoryWord(memory, BdaKeyHead, MemoryWord(memory, BdaKeyTail));
+    MemorySetWord(memory, BdaKeyHead, MemoryWord(memory, BdaKeyTail));
     memory.bytes[BdaBreakFlag] |= 0x80;
 }

@@ -14,7 +14,7 @@ uint16_t MemoryWord(const Memory& memory, uint32_t address)
     return static_cast<uint16_t>(memory.bytes[address] | memory.bytes[address + 1] << 8);
 }
 
-void SetMemoryWord(Memory& memory, uint32_t address, uint16_t value)
+void MemorySetWord(Memory& memory, uint32_t address, uint16_t value)
 {
     memory.bytes[address] = value & 0xFF;
     memory.bytes[address + 1] = value >> 8;
@@ -25,8 +25,8 @@ uint32_t MemoryLong(const Memory& memory, uint32_t address)
     return MemoryWord(memory, address) | uint32_t(MemoryWord(memory, address + 2)) << 16;
 }
 
-void SetMemoryLong(Memory& memory, uint32_t address, uint32_t value)
+void MemorySetLong(Memory& memory, uint32_t address, uint32_t value)
 {
-    SetMemoryWord(memory, address, value & 0xFFFF);
-    SetMemoryWord(memory, address + 2, value >> 16);
+    MemorySetWord(memory, address, value & 0xFFFF);
+    MemorySetWord(memory, address + 2, value >> 16);
 }

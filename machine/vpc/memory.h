@@ -36,6 +36,6 @@ struct Memory {
 // All of memory cleared, the BIOS data area's screen size set for 80x25.
 void MemoryPowerOn(Memory& memory);
 uint16_t MemoryWord(const Memory& memory, uint32_t address);
-void SetMemoryWord(Memory& memory, uint32_t address, uint16_t value);
+void MemorySetWord(Memory& memory, uint32_t address, uint16_t value);
 uint32_t MemoryLong(const Memory& memory, uint32_t address);
-void SetMemoryLong(Memory& memory, uint32_t address, uint32_t value);
+void MemorySetLong(Memory& memory, uint32_t address, uint32_t value);

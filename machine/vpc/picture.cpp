@@ -126,7 +126,7 @@ const uint8_t* FrameBufferChanges(PictureCache& cache, bool all, const Recolors&
 // run of them in a row of cells is a piece of its 16 picture rows.
 const uint8_t* TextChanges(PictureCache& cache, bool all, const Recolors& recolors)
 {
-    int64_t frame = FrameAt(VpcNow());
+    int64_t frame = VgaFrameAt(VpcNow());
     int count = 0;
     for (int row = 0; row < TextRows; row++) {
         Span runs[TextColumns];
@@ -141,7 +141,7 @@ const uint8_t* TextChanges(PictureCache& cache, bool all, const Recolors& recolo
                 continue;
             // A cell only recoloured keeps its indices.
             if (changedLook)
-                DrawTextCell(look, cache.textIndices + row * 16 * MostWidth + column * 8, MostWidth);
+                VgaDrawTextCell(look, cache.textIndices + row * 16 * MostWidth + column * 8, MostWidth);
             shown = look;
             if (runCount > 0 && runs[runCount - 1].last == column * 8 - 1)
                 runs[runCount - 1].last = column * 8 + 7;

@@ -8,7 +8,7 @@ extern const uint8_t Font8x16[256 * 16];
 
 // Text mode: 80x25 cells of 8x16 pixels. The cursor blinks every 8 frames and
 // characters with attribute bit 7 every 16, as the VGA does.
-uint32_t TextCellLook(const Memory& memory, int column, int row, int64_t frame)
+uint32_t VgaTextCellLook(const Memory& memory, int column, int row, int64_t frame)
 {
     uint16_t cell = MemoryWord(memory, TextAddress + (row * TextColumns + column) * 2);
     bool hidden = (cell & 0x8000) && (frame / 16) % 2 != 0;
@@ -16,7 +16,7 @@ uint32_t TextCellLook(const Memory& memory, int column, int row, int64_t frame)
     return cell | (hidden ? TextLookHidden : 0) | (cursor ? TextLookCursor : 0);
 }
 
-void DrawTextCell(uint32_t look, uint8_t* indices, int stride)
+void VgaDrawTextCell(uint32_t look, uint8_t* indices, int stride)
 {
     uint8_t character = look & 0xFF, attribute = (look >> 8) & 0xFF;
     uint8_t fore = AttributeMap[attribute & 0x0F], back = AttributeMap[(attribute >> 4) & 0x07];
@@ -29,7 +29,7 @@ void DrawTextCell(uint32_t look, uint8_t* indices, int stride)
     }
 }
 
-void RenderScreen(const Vga& vga, const Memory& memory, Nanoseconds now, uint32_t* pixels, int& width, int& height)
+void VgaRenderScreen(const Vga& vga, const Memory& memory, Nanoseconds now, uint32_t* pixels, int& width, int& height)
 {
     // The text screen's DAC indices: scratch, filled afresh at every call.
     static uint8_t text[640 * 400];
@@ -39,10 +39,10 @@ void RenderScreen(const Vga& vga, const Memory& memory, Nanoseconds now, uint32_
     if (vga.mode != GraphicsMode) {
         width = 640;
         height = 400;
-        int64_t frame = FrameAt(now);
+        int64_t frame = VgaFrameAt(now);
         for (int row = 0; row < TextRows; row++)
             for (int column = 0; column < TextColumns; column++)
-                DrawTextCell(TextCellLook(memory, column, row, frame), text + row * 16 * 640 + column * 8, 640);
+                VgaDrawTextCell(VgaTextCellLook(memory, column, row, frame), text + row * 16 * 640 + column * 8, 640);
         indices = text;
     }
     uint32_t colors[256];

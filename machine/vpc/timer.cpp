@@ -4,9 +4,9 @@
 // The BIOS's ticks in a day: midnight wraps the count.
 const uint32_t TicksPerDay = 0x1800B0;
 
-Nanoseconds TickTime(int64_t tick) { return ScaleCount(tick * PitCountsPerTick, NsPerSecond, PitHertz); }
+Nanoseconds TimerTickTime(int64_t tick) { return ScaleCount(tick * PitCountsPerTick, NsPerSecond, PitHertz); }
 
-uint32_t TicksAfterMidnight(uint64_t seconds)
+uint32_t TimerTicksAfterMidnight(uint64_t seconds)
 {
     return static_cast<uint32_t>(seconds * PitHertz / PitCountsPerTick);
 }
@@ -15,17 +15,17 @@ uint32_t TimerTickCount(const Memory& memory) { return MemoryLong(memory, BdaTic
 
 void TimerPowerOn(Memory& memory, Clock& clock, uint32_t startTickCount)
 {
-    SetMemoryLong(memory, BdaTickCount, startTickCount);
-    ClockSchedule(clock, TickTime(1), EventClass::Tick, EventTarget::Tick, 1);
+    MemorySetLong(memory, BdaTickCount, startTickCount);
+    ClockSchedule(clock, TimerTickTime(1), EventClass::Tick, EventTarget::Tick, 1);
 }
 
 void TimerTick(Memory& memory, Clock& clock, int64_t tick)
 {
-    ClockSchedule(clock, TickTime(tick + 1), EventClass::Tick, EventTarget::Tick, tick + 1);
+    ClockSchedule(clock, TimerTickTime(tick + 1), EventClass::Tick, EventTarget::Tick, tick + 1);
     uint32_t count = TimerTickCount(memory);
     if (++count >= TicksPerDay) {
         count = 0;
         memory.bytes[BdaMidnight] = 1;
     }
-    SetMemoryLong(memory, BdaTickCount, count);
+    MemorySetLong(memory, BdaTickCount, count);
 }

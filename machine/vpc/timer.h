@@ -10,9 +10,9 @@ const int64_t PitHertz = 1193182;
 const int64_t PitCountsPerTick = 65536;
 
 // BIOS timer tick n (n >= 1) falls here: n x 65,536 / 1,193,182 s.
-Nanoseconds TickTime(int64_t tick);
+Nanoseconds TimerTickTime(int64_t tick);
 // The BIOS tick count `seconds` after midnight, as a PC started then would hold it.
-uint32_t TicksAfterMidnight(uint64_t seconds);
+uint32_t TimerTicksAfterMidnight(uint64_t seconds);
 // The tick count at power-on (a PC counts from midnight), the first tick scheduled.
 void TimerPowerOn(Memory& memory, Clock& clock, uint32_t startTickCount);
 // Tick `tick` is due: the next one scheduled, the count in the BIOS data area moved on.

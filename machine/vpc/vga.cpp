@@ -13,26 +13,26 @@ static const Nanoseconds RetraceLength = 2 * 800 * 40000LL / 1007;
 
 const uint8_t AttributeMap[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
-Nanoseconds FrameStart(int64_t frame)
+Nanoseconds VgaFrameStart(int64_t frame)
 {
     return ScaleCount(frame, NsPerSecond * VgaRateDenominator, VgaRateNumerator);
 }
 
-int64_t FrameAt(Nanoseconds time)
+int64_t VgaFrameAt(Nanoseconds time)
 {
     int64_t frame = ScaleCount(time, VgaRateNumerator, NsPerSecond * VgaRateDenominator);
-    while (FrameStart(frame + 1) <= time) // FrameStart rounds down
+    while (VgaFrameStart(frame + 1) <= time) // VgaFrameStart rounds down
         frame++;
-    while (frame > 0 && FrameStart(frame) > time)
+    while (frame > 0 && VgaFrameStart(frame) > time)
         frame--;
     return frame;
 }
 
-bool InRetrace(Nanoseconds time) { return time - FrameStart(FrameAt(time)) < RetraceLength; }
+bool VgaInRetrace(Nanoseconds time) { return time - VgaFrameStart(VgaFrameAt(time)) < RetraceLength; }
 
 void VgaRetrace(Clock& clock, int64_t frame)
 {
-    ClockSchedule(clock, FrameStart(frame + 1), EventClass::Retrace, EventTarget::Retrace, frame + 1);
+    ClockSchedule(clock, VgaFrameStart(frame + 1), EventClass::Retrace, EventTarget::Retrace, frame + 1);
 }
 
 // The EGA's 64 colours, rgbRGB: each primary 2/3 for the low bit, 1/3 for the high one.
@@ -106,7 +106,7 @@ void VgaPowerOn(Vga& vga, Memory& memory, Clock& clock)
 {
     VgaSetMode(vga, memory, TextMode, true);
     memcpy(memory.bytes + Linear(Font8x8Address.segment, Font8x8Address.offset), Font8x8, sizeof Font8x8);
-    ClockSchedule(clock, FrameStart(0), EventClass::Retrace, EventTarget::Retrace, 0);
+    ClockSchedule(clock, VgaFrameStart(0), EventClass::Retrace, EventTarget::Retrace, 0);
 }
 
 void VgaPortOut(Vga& vga, uint16_t port, uint8_t value)
@@ -140,15 +140,15 @@ void VgaPortOut(Vga& vga, uint16_t port, uint8_t value)
     }
 }
 
-static uint8_t StatusAt(Nanoseconds time) { return InRetrace(time) ? VerticalRetraceBit | DisplayBlankedBit : 0x00; }
+static uint8_t StatusAt(Nanoseconds time) { return VgaInRetrace(time) ? VerticalRetraceBit | DisplayBlankedBit : 0x00; }
 
 bool VgaStatusRepeats(const Vga& vga, Nanoseconds now, Nanoseconds& change)
 {
     uint8_t status = StatusAt(now);
     if (now != vga.lastStatusRead || status != vga.lastStatus)
         return false;
-    int64_t frame = FrameAt(now);
-    change = status ? FrameStart(frame) + RetraceLength : FrameStart(frame + 1);
+    int64_t frame = VgaFrameAt(now);
+    change = status ? VgaFrameStart(frame) + RetraceLength : VgaFrameStart(frame + 1);
     return true;
 }
 

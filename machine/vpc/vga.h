@@ -14,10 +14,10 @@ const int VgaRateNumerator = 125875;
 const int VgaRateDenominator = 1796;
 
 // Frame n's vertical retrace starts here.
-Nanoseconds FrameStart(int64_t frame);
+Nanoseconds VgaFrameStart(int64_t frame);
 // The frame whose retrace started last at `time`.
-int64_t FrameAt(Nanoseconds time);
-bool InRetrace(Nanoseconds time);
+int64_t VgaFrameAt(Nanoseconds time);
+bool VgaInRetrace(Nanoseconds time);
 
 struct DacColor {
     uint8_t red, green, blue;
@@ -74,10 +74,10 @@ extern const FarPtr Font8x8Address;
 // the same are drawn the same.
 const uint32_t TextLookHidden = 1 << 16;
 const uint32_t TextLookCursor = 1 << 17;
-uint32_t TextCellLook(const Memory& memory, int column, int row, int64_t frame);
+uint32_t VgaTextCellLook(const Memory& memory, int column, int row, int64_t frame);
 // Draws a cell of that look as its 8x16 pixels' DAC indices, `stride` bytes a row.
-void DrawTextCell(uint32_t look, uint8_t* indices, int stride);
+void VgaDrawTextCell(uint32_t look, uint8_t* indices, int stride);
 // The screen as a monitor shows it at `now`: 320x200 in mode 13h, 640x400 in text
 // mode, 0xRRGGBB pixels; width and height are set.
-void RenderScreen(const Vga& vga, const Memory& memory, Nanoseconds now, uint32_t* pixels, int& width,
+void VgaRenderScreen(const Vga& vga, const Memory& memory, Nanoseconds now, uint32_t* pixels, int& width,
                   int& height); // pixels: room for 640x400

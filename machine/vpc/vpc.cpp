@@ -27,7 +27,7 @@ void VpcPowerOn(Vpc& vpc, const VpcConfig& config)
     Watching = Watchers();
     vpc.config = config;
     MemoryPowerOn(vpc.memory);
-    InterruptsPowerOn(vpc.memory);
+    InterruptPowerOn(vpc.memory);
     TimerPowerOn(vpc.memory, vpc.clock, config.startTickCount);
     VgaPowerOn(vpc.vga, vpc.memory, vpc.clock);
     KeyboardPowerOn(vpc.keyboard, vpc.memory);
@@ -35,7 +35,7 @@ void VpcPowerOn(Vpc& vpc, const VpcConfig& config)
     if (config.startMode != TextMode)
         VgaSetMode(vpc.vga, vpc.memory, config.startMode, true);
     else if (config.promptScreen)
-        DrawPromptScreen(vpc.memory);
+        PromptDrawScreen(vpc.memory);
 }
 
 static bool SameConfig(const VpcConfig& a, const VpcConfig& b)
@@ -145,6 +145,8 @@ void VpcAt(Nanoseconds time, HostEvent event, int64_t argument)
     ClockSchedule(InUse->clock, time, EventClass::Timed, EventTarget::Host, argument, event);
 }
 
+void VpcWaitOneFrame() { VpcAdvanceTo(VgaFrameStart(VgaFrameAt(VpcNow()) + 1)); }
+
 Nanoseconds VpcNextTimed() { return ClockNextTimed(InUse->clock); }
 int VpcPendingEvents(HostEvent event) { return ClockPendingFor(InUse->clock, event); }
 void VpcSetKeyWait(KeyWait wait) { InUse->keyWait = wait; }
@@ -209,9 +211,9 @@ void VpcSetCursor(int column, int row)
     InUse->memory.bytes[BdaCursor + 1] = static_cast<uint8_t>(row);
 }
 
-uint32_t VpcTextCellLook(int column, int row, int64_t frame) { return TextCellLook(InUse->memory, column, row, frame); }
+uint32_t VpcTextCellLook(int column, int row, int64_t frame) { return VgaTextCellLook(InUse->memory, column, row, frame); }
 
 void VpcRenderScreen(uint32_t* pixels, int& width, int& height)
 {
-    RenderScreen(InUse->vga, InUse->memory, InUse->clock.now, pixels, width, height);
+    VgaRenderScreen(InUse->vga, InUse->memory, InUse->clock.now, pixels, width, height);
 }

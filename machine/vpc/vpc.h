@@ -71,6 +71,8 @@ Nanoseconds VpcNow();
 void VpcAdvanceTo(Nanoseconds time);
 // Runs `event(argument)` when the clock reaches `time` (with the clock at that time).
 void VpcAt(Nanoseconds time, HostEvent event, int64_t argument = 0);
+// Lets the clock run to the next frame's retrace: a key read's wait for a person.
+void VpcWaitOneFrame();
 // When the next timed event (not a device's own) is due; INT64_MAX if none.
 Nanoseconds VpcNextTimed();
 // How many events for `event` are still to come.
@@ -117,5 +119,5 @@ int VpcCursorColumn(); // 0-based
 int VpcCursorRow();
 void VpcSetCursor(int column, int row);
 uint32_t VpcTextCellLook(int column, int row, int64_t frame);
-// The screen as a monitor shows it now (RenderScreen).
+// The screen as a monitor shows it now (VgaRenderScreen).
 void VpcRenderScreen(uint32_t* pixels, int& width, int& height); // pixels: room for 640x400

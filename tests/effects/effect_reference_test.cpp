@@ -127,8 +127,8 @@ int DifferingRetraces(const Case& c, int& retraces)
     model.segment.assign(memory, memory + SegmentBytes);
     model.strides = c.strides;
     memcpy(model.color, &LogoPaletteRef[3 * 201], 3);
-    int64_t first = FrameAt(VpcNow()) + 1;
-    ScriptKey((FrameStart(first + c.keyFrame - 2) + FrameStart(first + c.keyFrame - 1)) / 2, KeyStroke{Key::Space, 0});
+    int64_t first = VgaFrameAt(VpcNow()) + 1;
+    ScriptKey((VgaFrameStart(first + c.keyFrame - 2) + VgaFrameStart(first + c.keyFrame - 1)) / 2, KeyStroke{Key::Space, 0});
     int differing = 0;
     retraces = 0;
     VpcOnRetrace([&](int64_t frame) {

@@ -34,8 +34,8 @@ EffectRun RunWithKeyIn(int keyFrame)
     EffectRun run;
     StartGraphicsStage();
     run.logoBefore.assign(FrameBufferMemory(), FrameBufferMemory() + 64000);
-    int64_t first = FrameAt(VpcNow()) + 1;
-    run.keyTime = (FrameStart(first + keyFrame - 2) + FrameStart(first + keyFrame - 1)) / 2;
+    int64_t first = VgaFrameAt(VpcNow()) + 1;
+    run.keyTime = (VgaFrameStart(first + keyFrame - 2) + VgaFrameStart(first + keyFrame - 1)) / 2;
     ScriptKey(run.keyTime, KeyStroke{Key::Space, 0});
     // The virtual PC reports the retrace it is in at start too: only the ones the
     // effect waits for count.

@@ -165,9 +165,9 @@ TEST(Messages, HaveTheirLayouts)
 TEST(ColorPulse, KeyDuringAFadeLeavesTheLiveColorInTheDac)
 {
     StartGraphicsStage();
-    int64_t first = FrameAt(VpcNow()) + 1;
+    int64_t first = VgaFrameAt(VpcNow()) + 1;
     // Halfway through the first fade-out.
-    ScriptKey(FrameStart(first + 289) + NsPerMs, KeyStroke{Key::Space, 0});
+    ScriptKey(VgaFrameStart(first + 289) + NsPerMs, KeyStroke{Key::Space, 0});
     RunEffect(4, 2, 2, 4);
     DacColor dac = VpcDac(ScrollerColor);
     EXPECT_EQ(dac.red, LogoPalette[3 * ScrollerColor + 2]);

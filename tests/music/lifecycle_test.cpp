@@ -121,7 +121,7 @@ TEST_F(MusicTest, StopAfterTwentyMillisecondsLetsNoFadeStepBeHeard)
 {
     TestModule module = HeldNotes();
     Play(module, 10);
-    VpcAdvanceTo(TickTime(11) - 10 * NsPerMs);
+    VpcAdvanceTo(TimerTickTime(11) - 10 * NsPerMs);
     MusicFade();
     VpcAdvanceTo(VpcNow() + 20 * NsPerMs);
     std::vector<ChipWrite> beforeStop = ChipWrites();
@@ -137,10 +137,10 @@ std::vector<ChipWrite> RunWithCalls(const std::vector<std::pair<int64_t, void (*
     TestModule module = HeldNotes();
     MusicStart(module.data());
     for (auto [tick, call] : calls) {
-        VpcAdvanceTo(TickTime(tick));
+        VpcAdvanceTo(TimerTickTime(tick));
         call();
     }
-    VpcAdvanceTo(TickTime(120));
+    VpcAdvanceTo(TimerTickTime(120));
     std::vector<ChipWrite> writes = ChipWrites();
     MusicStop();
     return writes;

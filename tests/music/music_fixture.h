@@ -26,9 +26,9 @@ struct ChipWrite {
 inline int64_t TickAt(Nanoseconds time)
 {
     int64_t tick = time * 1193182 / (65536 * NsPerSecond);
-    while (TickTime(tick + 1) <= time)
+    while (TimerTickTime(tick + 1) <= time)
         tick++;
-    while (tick > 0 && TickTime(tick) > time)
+    while (tick > 0 && TimerTickTime(tick) > time)
         tick--;
     return tick;
 }
@@ -109,5 +109,5 @@ protected:
         MusicStart(module.data());
         RunTo(ticks);
     }
-    void RunTo(int64_t tick) { VpcAdvanceTo(TickTime(tick)); }
+    void RunTo(int64_t tick) { VpcAdvanceTo(TimerTickTime(tick)); }
 };

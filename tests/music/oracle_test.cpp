@@ -81,7 +81,7 @@ std::vector<TickWrites> PlayThroughOurs(const std::vector<uint8_t>& module, int 
     VpcClearTrace();
     VpcCaptureTrace(true);
     MusicStart(module.data());
-    VpcAdvanceTo(TickTime(ticks));
+    VpcAdvanceTo(TimerTickTime(ticks));
     MusicStop();
     std::vector<TickWrites> byTick(ticks + 1);
     for (const ChipWrite& write : ChipWrites())

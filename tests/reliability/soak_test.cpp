@@ -73,9 +73,9 @@ TEST(EffectSoak, AnHourOfFramesKeepsTheBounceInRangeThePeriodAndTheMemory)
     VpcConfig silent;
     silent.oplPresent = false;
     StartGraphicsStage(silent);
-    int64_t first = FrameAt(VpcNow()) + 1;
+    int64_t first = VgaFrameAt(VpcNow()) + 1;
     // The key falls inside the hour's last frame.
-    ScriptKey((FrameStart(first + HourOfFrames - 1) + FrameStart(first + HourOfFrames)) / 2, {Key::Space, 0});
+    ScriptKey((VgaFrameStart(first + HourOfFrames - 1) + VgaFrameStart(first + HourOfFrames)) / 2, {Key::Space, 0});
 
     SoakRecord record;
     std::vector<uint8_t> snapshot(DotAreaBytes);

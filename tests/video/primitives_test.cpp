@@ -37,13 +37,13 @@ TEST_F(PrimitivesTest, GetDacColorReadsBackWhatWasWrittenAsSixBitLevels)
 
 TEST_F(PrimitivesTest, WaitVerticalRetraceReturnsAtTheStartOfTheNextRetrace)
 {
-    VpcAdvanceTo(FrameStart(3) + 10 * NsPerMs); // mid-frame
+    VpcAdvanceTo(VgaFrameStart(3) + 10 * NsPerMs); // mid-frame
     WaitVerticalRetrace();
-    EXPECT_EQ(VpcNow(), FrameStart(4));
+    EXPECT_EQ(VpcNow(), VgaFrameStart(4));
     // Called again inside that retrace: it waits for the next one, a frame later.
     WaitVerticalRetrace();
-    EXPECT_EQ(VpcNow(), FrameStart(5));
-    EXPECT_NEAR(static_cast<double>(FrameStart(5) - FrameStart(4)), 1e9 / 70.086, 1000.0);
+    EXPECT_EQ(VpcNow(), VgaFrameStart(5));
+    EXPECT_NEAR(static_cast<double>(VgaFrameStart(5) - VgaFrameStart(4)), 1e9 / 70.086, 1000.0);
 }
 
 TEST_F(PrimitivesTest, DelayMsPassesTheWholeMicrosecondCount)

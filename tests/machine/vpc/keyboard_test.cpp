@@ -103,10 +103,10 @@ TEST_P(NestedInterrupt, IsDroppedWhileAHandlerRuns)
     DuringTick = c.duringTick;
     DosSetVector(0x1B, InterruptEntry(0x1B, OnBreak));
     DosSetVector(0x1C, InterruptEntry(0x1C, OnTick));
-    VpcAdvanceTo(TickTime(1));
+    VpcAdvanceTo(TimerTickTime(1));
     DuringTick = nullptr;
     DosSetVector(0x1C, DosGetVector(0x08)); // the BIOS's IRET: no more ticks handled
-    VpcAdvanceTo(TickTime(3));
+    VpcAdvanceTo(TimerTickTime(3));
     if (c.breakOutside)
         VpcCtrlBreak();
     EXPECT_EQ(BreakHandlerRuns, c.breakRuns);

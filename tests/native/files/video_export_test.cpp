@@ -18,7 +18,7 @@ namespace {
 std::string FrameTime(int64_t frame)
 {
     char text[32];
-    snprintf(text, sizeof text, "%.9f", FrameStart(frame) / 1e9);
+    snprintf(text, sizeof text, "%.9f", VgaFrameStart(frame) / 1e9);
     return text;
 }
 
@@ -94,7 +94,7 @@ TEST_P(VideoRecordingTest, HoldsEveryRetraceAndTheSoundOfTheRun)
 
     // The recording goes on for its tail after the intro's end.
     Nanoseconds end = EndOfRun(dir + "/run.trace") + RecordingTail;
-    int64_t retraces = FrameAt(end) + 1; // frame 0 is at time 0
+    int64_t retraces = VgaFrameAt(end) + 1; // frame 0 is at time 0
     std::string counted;
     RunCapturing("ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
                  "-of csv=p=0 '" + video + "'", counted);

@@ -58,7 +58,7 @@ void CompareWithScreen(Display& display, const PictureRect& picture)
                                            (x - picture.x) * width / picture.width],
                                     display.layout);
             if (display.shown[y * display.width + x] != expected) {
-                display.fault = "frame " + std::to_string(FrameAt(VpcNow())) + " (" +
+                display.fault = "frame " + std::to_string(VgaFrameAt(VpcNow())) + " (" +
                                 std::to_string(VpcNow() / NsPerMs) + " ms), mode " +
                                 std::to_string(VpcVideoMode()) + ": pixel " + std::to_string(x) + "," +
                                 std::to_string(y) + " differs";

@@ -29,7 +29,7 @@ TEST_P(FramesShown, AsManyAsTheDisplayRefreshesSpreadEvenly)
     DisplayRefresh refresh;
     int shown = 0, skipped = 0, longestSkip = 0;
     for (int64_t frame = 0; frame <= 700; frame++) {
-        if (DisplayTakesFrame(refresh, FrameStart(frame), c.hertz)) {
+        if (DisplayTakesFrame(refresh, VgaFrameStart(frame), c.hertz)) {
             shown++;
             skipped = 0;
         } else {
@@ -48,11 +48,11 @@ TEST_P(FramesShown, AfterAStallStartAgainAtTheDisplaysRate)
     const RefreshCase& c = GetParam();
     DisplayRefresh refresh;
     for (int64_t frame = 0; frame < 70; frame++)
-        DisplayTakesFrame(refresh, FrameStart(frame), c.hertz);
-    EXPECT_TRUE(DisplayTakesFrame(refresh, FrameStart(140), c.hertz));
+        DisplayTakesFrame(refresh, VgaFrameStart(frame), c.hertz);
+    EXPECT_TRUE(DisplayTakesFrame(refresh, VgaFrameStart(140), c.hertz));
     int shown = 0;
     for (int64_t frame = 141; frame <= 210; frame++)
-        shown += DisplayTakesFrame(refresh, FrameStart(frame), c.hertz);
+        shown += DisplayTakesFrame(refresh, VgaFrameStart(frame), c.hertz);
     EXPECT_NEAR(shown, std::min(c.hertz, 70), 1);
 }
 

@@ -121,9 +121,9 @@ TEST(WindowPixels, AreTheScaledHeadlessShotOfAFrameAtSeveralMoments)
     for (size_t i = 0; i < captures.size(); i++) {
         Nanoseconds from = static_cast<Nanoseconds>((captures[i].from - opened - 1.0) * 1e9);
         Nanoseconds to = static_cast<Nanoseconds>((captures[i].to + 0.1) * 1e9);
-        for (int64_t frame = FrameAt(from > 0 ? from : 0); FrameStart(frame) <= to; frame++) {
+        for (int64_t frame = VgaFrameAt(from > 0 ? from : 0); VgaFrameStart(frame) <= to; frame++) {
             char shot[64];
-            snprintf(shot, sizeof shot, "%.9f", FrameStart(frame) / 1e9);
+            snprintf(shot, sizeof shot, "%.9f", VgaFrameStart(frame) / 1e9);
             std::string path = dir + "/shot-" + std::to_string(frame) + ".png";
             command += " --shot " + std::string(shot) + ":" + path;
             shots[i].push_back(path);
