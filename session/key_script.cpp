@@ -1,25 +1,19 @@
 // The key script: names to scan codes, and presses on the virtual clock.
 #include "session/key_script.h"
 #include <string.h>
+#include "machine/vpc/pc_keys.h"
 #include "machine/vpc/vpc.h"
 
-struct KeyCodes {
-    uint8_t scan;
-    uint8_t ascii;
-};
-
-static KeyCodes CodesOf(const KeyStroke& stroke)
+// The PC key a stroke presses.
+static const PcKey& KeyOf(const KeyStroke& stroke)
 {
-    static const uint8_t LetterScan[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                           0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                           0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+    char letter[] = {'K', 'e', 'y', static_cast<char>(stroke.letter - 'a' + 'A'), 0};
     switch (stroke.key) {
-    case Key::Space: return {0x39, ' '};
-    case Key::Enter: return {0x1C, '\r'};
-    case Key::Escape: return {0x01, 0x1B};
-    case Key::Shift: return {ScanLeftShift, 0};
-    case Key::Letter: return {LetterScan[stroke.letter - 'a'], static_cast<uint8_t>(stroke.letter)};
-    default: return {0, 0};
+    case Key::Space: return *PcKeyByCode("Space");
+    case Key::Enter: return *PcKeyByCode("Enter");
+    case Key::Escape: return *PcKeyByCode("Escape");
+    case Key::Shift: return *PcKeyByCode("ShiftLeft");
+    default: return *PcKeyByCode(letter);
     }
 }
 
@@ -93,9 +87,9 @@ void TypeKey(const KeyStroke& stroke)
         VpcCtrlBreak();
         return;
     }
-    KeyCodes codes = CodesOf(stroke);
-    VpcKeyDown(codes.scan, codes.ascii);
-    VpcKeyUpAt(VpcNow() + HoldTime, codes.scan);
+    const PcKey& key = KeyOf(stroke);
+    VpcKeyDown(key.scan, static_cast<uint8_t>(key.ascii));
+    VpcKeyUpAt(VpcNow() + HoldTime, key.scan);
 }
 
 // A scripted press as a clock event's argument: the key, then its letter.
