@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include "session/numbers.h"
 
 // Each refusal is one line: the option, the value given and the rule it breaks.
 static bool Refuse(const std::string& option, const std::string& value, const std::string& rule, std::string& error)
@@ -12,14 +13,12 @@ static bool Refuse(const std::string& option, const std::string& value, const st
     return false;
 }
 
-static const char* const TimeRule = "the time must be decimal seconds from 0 to 3600";
-
 static bool ParseKey(const std::string& value, TimedKey& key, std::string& error)
 {
     size_t colon = value.find(':');
     std::string name = colon == std::string::npos ? "space" : value.substr(colon + 1);
     if (!ParseSeconds(value.substr(0, colon).c_str(), key.time))
-        return Refuse("--key", value, std::string(TimeRule) + ", for example --key 5 or --key 5:enter.", error);
+        return Refuse("--key", value, std::string(SecondsRule) + ", for example --key 5 or --key 5:enter.", error);
     if (!ParseKeyName(name.c_str(), key.stroke))
         return Refuse("--key", value, "unknown key name '" + name +
                       "': use space, enter, escape, shift, ctrl-break or a letter a-z.", error);
@@ -39,7 +38,7 @@ static bool ParseShot(const std::string& value, TimedShot& shot, std::string& er
     if (colon == std::string::npos)
         return Refuse("--shot", value, "give SECONDS:FILE.png, for example --shot 6:logo.png.", error);
     if (!ParseSeconds(value.substr(0, colon).c_str(), shot.time))
-        return Refuse("--shot", value, std::string(TimeRule) + ", for example --shot 6:logo.png.", error);
+        return Refuse("--shot", value, std::string(SecondsRule) + ", for example --shot 6:logo.png.", error);
     shot.path = value.substr(colon + 1);
     if (!EndsWith(shot.path, ".png"))
         return Refuse("--shot", value, "the file's name must end in .png, for example --shot 6:logo.png.", error);

@@ -110,6 +110,8 @@ static void FinishOutputs(bool tail, bool& failed, std::string& error)
     }
 }
 
+void RunRecordingTail() { VpcAdvanceTo(VpcNow() + RecordingTail); }
+
 SessionResult SessionRun()
 {
     SessionResult& result = Ending;
@@ -134,7 +136,7 @@ SessionResult SessionRun()
         // Nothing of the intro runs any more: the clock only renders the chip and the
         // retraces for the recordings (keys and stops still scheduled do no harm).
         try {
-            VpcAdvanceTo(VpcNow() + RecordingTail);
+            RunRecordingTail();
         } catch (const SessionStop&) {
         }
     }

@@ -36,6 +36,9 @@ struct SessionSetup {
 // What a recording carries on for after the intro's end: the chip's notes are keyed
 // off and at their quietest, and fall silent well within it.
 const Nanoseconds RecordingTail = 250 * NsPerMs;
+// Runs the clock on for RecordingTail once the music has stopped, the chip silenced:
+// what records the sound then ends on the chip's own silence, not on a cut.
+void RunRecordingTail();
 
 // Something a run leaves behind: a file, a video, a sound device.
 struct SessionOutput {

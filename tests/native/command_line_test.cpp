@@ -6,6 +6,7 @@
 #include <string>
 #include "tests/support/commands.h"
 #include "tests/support/files.h"
+#include "tests/support/seconds_cases.h"
 
 TEST(HeadlessRun, RejectsABadOptionWithOneLineAndCode2)
 {
@@ -37,12 +38,6 @@ TEST(CommandLine, RefusesNonsenseNamingTheOptionTheValueAndTheRule)
         const char* arguments;
         const char* says;
     } cases[] = {
-        {"--key 0x10", "--key '0x10': the time must be decimal seconds from 0 to 3600"},
-        {"--key 1e5", "--key '1e5': the time must be decimal seconds"},
-        {"--key 3600.5", "--key '3600.5': the time must be decimal seconds from 0 to 3600"},
-        {"--key 86400", "--key '86400': the time must be decimal seconds"},
-        {"--key ' 5'", "--key ' 5': the time must be decimal seconds"},
-        {"--key 5.", "--key '5.': the time must be decimal seconds"},
         {"--key 5:tab", "--key '5:tab': unknown key name 'tab'"},
         {"--shot 5:x.jpg", "--shot '5:x.jpg': the file's name must end in .png"},
         {"--shot 5:x", "--shot '5:x': the file's name must end in .png"},
@@ -63,6 +58,24 @@ TEST(CommandLine, RefusesNonsenseNamingTheOptionTheValueAndTheRule)
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << test.arguments << ": " << output;
     }
     EXPECT_EQ(RunCommand("cd '" + dir + "' && [ -z \"$(ls)\" ]"), 0) << "a refused run left a file";
+}
+
+// A time as the shared table has it: refused in one line that names the rule, or
+// taken (then --help answers, after the whole command line is read).
+TEST(CommandLine, ReadsTimesByTheCommandLinesRule)
+{
+    for (const SecondsCase& test : SecondsCases) {
+        std::string output;
+        int code = RunCapturing(std::string(INTRO_BINARY) + " --key '" + test.text + "' --help", output);
+        if (test.nanoseconds >= 0) {
+            EXPECT_EQ(code, 0) << "'" << test.text << "': " << output;
+            continue;
+        }
+        EXPECT_EQ(code, 2) << "'" << test.text << "'";
+        std::string says = std::string("--key '") + test.text + "': the time must be decimal seconds from 0 to 3600";
+        EXPECT_NE(output.find(says), std::string::npos) << output;
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    }
 }
 
 // Times at the rule's edges are taken.
