@@ -10,43 +10,13 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
+#include "tests/reliability/headless_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/commands.h"
 #include "tests/support/files.h"
 #include "tests/support/media_files.h"
 
 namespace {
-
-// A WAV file whose header's sizes agree with the file's; its samples in `samples`.
-::testing::AssertionResult WholeWav(const std::string& path, std::vector<int16_t>* samples = nullptr)
-{
-    std::string bytes = ReadFile(path);
-    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(36, 4, "data") != 0)
-        return ::testing::AssertionFailure() << path << " has no WAV header (" << bytes.size() << " bytes)";
-    uint32_t riff, data;
-    memcpy(&riff, bytes.data() + 4, 4);
-    memcpy(&data, bytes.data() + 40, 4);
-    if (data != bytes.size() - 44 || riff != bytes.size() - 8)
-        return ::testing::AssertionFailure() << path << ": the header says " << data << " data bytes, the file has "
-                                             << bytes.size() - 44;
-    if (samples) {
-        samples->resize(data / 2);
-        memcpy(samples->data(), bytes.data() + 44, data);
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// A trace whose last line is whole, and a text dump of 25 rows and the cursor.
-::testing::AssertionResult WholeText(const std::string& path, size_t lines)
-{
-    std::string text = ReadFile(path);
-    if (text.empty() || text.back() != '\n')
-        return ::testing::AssertionFailure() << path << " does not end on a whole line";
-    size_t count = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-    if (lines && count != lines)
-        return ::testing::AssertionFailure() << path << " has " << count << " lines, not " << lines;
-    return ::testing::AssertionSuccess();
-}
 
 // Starts the program, waits `seconds`, sends `signal`; its exit code.
 int SignalledRun(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
