@@ -23,6 +23,7 @@ struct NamedOutput {
     std::string value;   // what followed it
     std::string path;    // the file
     std::string role;    // "" for the file itself, or what the file is to the option's value
+    Nanoseconds time;    // a shot's time; -1 for the others
 };
 
 static std::vector<NamedOutput> OutputsNamed(const Options& options)
@@ -35,11 +36,11 @@ static std::vector<NamedOutput> OutputsNamed(const Options& options)
                  {"--wav", options.wavPath}, {"--video", options.videoPath}};
     for (const auto& file : files)
         if (!file.path.empty())
-            named.push_back({file.option, file.path, file.path, ""});
+            named.push_back({file.option, file.path, file.path, "", -1});
     // A text-mode shot also writes its cells: that file is reserved for every shot.
     for (const TimedShot& shot : options.shots) {
-        named.push_back({"--shot", shot.argument, shot.path, ""});
-        named.push_back({"--shot", shot.argument, ShotTextPath(shot.path), "its text file"});
+        named.push_back({"--shot", shot.argument, shot.path, "", shot.time});
+        named.push_back({"--shot", shot.argument, ShotTextPath(shot.path), "its text file", shot.time});
     }
     return named;
 }
@@ -112,7 +113,8 @@ static bool SameFile(const FileIdentity& a, const FileIdentity& b)
 static std::string Lead(const NamedOutput& output) { return output.option + " '" + output.value + "'"; }
 static std::string Beside(const NamedOutput& output) { return output.role + " '" + output.path + "'"; }
 
-// Two outputs on one file would overwrite or interleave each other.
+// Two outputs on one file would overwrite or interleave each other; the same shot
+// asked for twice is one output.
 static bool Clash(const std::vector<NamedOutput>& named, std::string& error)
 {
     std::vector<FileIdentity> identities;
@@ -120,7 +122,7 @@ static bool Clash(const std::vector<NamedOutput>& named, std::string& error)
         identities.push_back(IdentityOf(output.path));
     for (size_t i = 0; i < named.size(); i++)
         for (size_t j = 0; j < i; j++)
-            if (SameFile(identities[i], identities[j])) {
+            if (SameFile(identities[i], identities[j]) && !(named[i].time >= 0 && named[i].time == named[j].time)) {
                 const NamedOutput &later = named[i], &earlier = named[j];
                 error = Lead(later) + ": " + (later.role.empty() ? "it names" : Beside(later) + " is") +
                         " the same file as " + (earlier.role.empty() ? "" : Beside(earlier) + " of ") +

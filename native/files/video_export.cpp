@@ -116,7 +116,9 @@ void ScalePicture(const uint32_t* pixels, int width, int height, uint8_t* rgb, i
 
 // The encoders: H.264 and AAC for MP4 players everywhere; VP9 and Opus for WebM.
 // Opus and most AAC players want 48 kHz, so the OPL2's 49,716 Hz is resampled.
-static std::vector<std::string> EncoderArguments(const std::string& ffmpeg, const std::string& path)
+// `path` names the container; ffmpeg writes `file`, its temporary.
+static std::vector<std::string> EncoderArguments(const std::string& ffmpeg, const std::string& path,
+                                                 const std::string& file)
 {
     char size[32], rate[32], audioRate[16];
     snprintf(size, sizeof size, "%dx%d", Width, Height);
@@ -138,7 +140,7 @@ static std::vector<std::string> EncoderArguments(const std::string& ffmpeg, cons
                   "-movflags", "+faststart", "-f", "mp4"};
     arguments.insert(arguments.end(), codecs.begin(), codecs.end());
     // "file:" keeps a name with a colon or a leading dash from being read as something else.
-    arguments.push_back("file:" + path);
+    arguments.push_back("file:" + file);
     return arguments;
 }
 
@@ -190,6 +192,8 @@ static void NoteProgress() { clock_gettime(CLOCK_MONOTONIC, &LastProgress); }
 // Whether ffmpeg has neither taken data nor used CPU time for StallSeconds.
 static bool Stalled()
 {
+    if (SecondsSince(LastProgress) < 1)
+        return false; // it took data a moment ago: no need to look at its CPU time
     long cpu = CpuTicks(Encoder);
     if (cpu != EncoderCpu) {
         EncoderCpu = cpu;
@@ -222,7 +226,7 @@ bool VideoOpen(const std::string& ffmpeg, const std::string& path, int width, in
         return false;
     }
     std::vector<std::string> arguments =
-        EncoderArguments(ffmpeg, Output.temporary.empty() ? path : Output.temporary);
+        EncoderArguments(ffmpeg, path, Output.temporary.empty() ? path : Output.temporary);
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(&argument[0]);

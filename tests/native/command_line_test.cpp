@@ -139,9 +139,14 @@ TEST(CommandLine, RefusesTwoOutputsOnOneFile)
         EXPECT_NE(output.find(test.says), std::string::npos) << test.arguments << ": " << output;
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << test.arguments << ": " << output;
     }
-    EXPECT_EQ(CommandOutput("cd '" + dir + "' && ls -A"), "hard.wav\nold.wav\nsoft.wav\nsub\n");
+    EXPECT_EQ(CommandOutput("cd '" + dir + "' && ls -A"), "hard.wav\nold.wav\nsoft.wav\nsub\n")
+        << "a refused run made a file";
     EXPECT_EQ(ReadFile(dir + "/old.wav"), "kept\n");
     EXPECT_EQ(RunCommand(std::string(INTRO_BINARY) + " --headless --seed 1 --key 2 --wav /dev/null --trace /dev/null"),
+              0);
+    // The same shot asked for twice is one output.
+    EXPECT_EQ(RunCommand(std::string(INTRO_BINARY) + " --headless --seed 1 --key 2 --shot 1:" + dir +
+                         "/twice.png --shot 1.0:" + dir + "/twice.png"),
               0);
 }
 

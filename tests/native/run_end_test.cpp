@@ -1,7 +1,7 @@
 // Every way a run ends completes its outputs: a WAV file's header tells its true
 // length, a trace ends on a whole line, a text dump is whole, a video is closed so
-// that players read it; and SIGINT and SIGTERM end a run with 130 and 143, headless
-// and in the window alike. A recording ends in the silence of the stopped chip.
+// that players read it; and SIGINT, SIGTERM and SIGHUP end a run with 130, 143 and
+// 129, headless and in the window alike. A recording ends in the silence of the stopped chip.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <math.h>
@@ -82,7 +82,8 @@ TEST_P(HeadlessSignal, EndsTheWindowTheSameWay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, HeadlessSignal,
-                         ::testing::Values(SignalCase{"Interrupt", SIGINT, 130}, SignalCase{"Terminate", SIGTERM, 143}),
+                         ::testing::Values(SignalCase{"Interrupt", SIGINT, 130}, SignalCase{"Terminate", SIGTERM, 143},
+                                           SignalCase{"HangUp", SIGHUP, 129}),
                          [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 // The intro stops the music 20 ms after it starts to fade it: the recording goes on

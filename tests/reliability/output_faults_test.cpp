@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <dirent.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <regex>
@@ -169,6 +172,31 @@ TEST(Killed, LeavesNoPartialFileUnderAFinalName)
     EXPECT_EQ(Joined(finals), "early.png") << "in the folder: " << Joined(names);
 }
 
+class DeadlySignal : public ::testing::TestWithParam<int> {};
+
+// A signal the program does not stop on still lets it act before it dies: the
+// temporaries of the outputs under way are removed, and it dies of that signal.
+TEST_P(DeadlySignal, RemovesTheTemporariesBeforeTheProgramDies)
+{
+    int number = GetParam();
+    std::string dir = ScratchDir("deadly-signal-" + std::to_string(number));
+    pid_t pid = StartProgram({INTRO_BINARY, "--headless", "--seed", "1", "--key", "3600", "--wav", dir + "/k.wav",
+                              "--trace", dir + "/k.trace"},
+                             {}, dir + "/../deadly-signal.log");
+    ASSERT_GT(pid, 0);
+    for (int tries = 0; tries < 1200 && FolderNames(dir).size() < 2; tries++)
+        usleep(50000);
+    ASSERT_EQ(FolderNames(dir).size(), 2u) << "the temporaries did not appear: " << Joined(FolderNames(dir));
+    kill(pid, number);
+    int status = 0;
+    FinishProgram(pid, false, &status);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == number) << "status " << status;
+    EXPECT_EQ(Joined(FolderNames(dir)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DeadlySignal, ::testing::Values(SIGQUIT, SIGABRT, SIGSEGV, SIGUSR1),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
 struct StallCase {
     const char* name;
     const char* standIn;  // the shell script run as ffmpeg; DIR/ended is written when it gets SIGTERM
@@ -187,7 +215,8 @@ TEST_P(StalledFfmpeg, IsEndedAndLeavesNoVideo)
     std::string dir = ScratchDir(std::string("stalled-ffmpeg-") + test.name);
     std::string bin = dir + "/bin", out = dir + "/out";
     ASSERT_EQ(RunCommand("mkdir -p '" + bin + "' '" + out + "'"), 0);
-    WriteFile(bin + "/ffmpeg", InFolder(std::string("#!/bin/sh\ntrap 'echo ended > DIR/ended; exit 143' TERM\n") +
+    WriteFile(bin + "/ffmpeg", InFolder(std::string("#!/bin/sh\necho $$ > DIR/pid\n"
+                                                    "trap 'echo ended > DIR/ended; exit 143' TERM\n") +
                                             test.standIn + "\ntouch DIR/stalled\nwhile :; do sleep 1; done\n",
                                         dir));
     ASSERT_EQ(RunCommand("chmod +x '" + bin + "/ffmpeg'"), 0);
@@ -202,6 +231,9 @@ TEST_P(StalledFfmpeg, IsEndedAndLeavesNoVideo)
     }
     // Far longer than the grace: a run that hangs fails here rather than holding CI.
     int code = StopProgram(pid, 120);
+    // A stand-in the program failed to end must not outlive the test (it leads a group).
+    if (int standIn = atoi(ReadFile(dir + "/pid").c_str()))
+        kill(-standIn, SIGKILL);
     std::string log = ReadFile(dir + "/log");
     EXPECT_EQ(code, test.exitCode) << log;
     EXPECT_NE(log.find(test.says), std::string::npos) << log;
