@@ -68,7 +68,7 @@ static const char* StopMessage(const SessionResult& result)
 int main(int argc, char** argv)
 {
     FailWritesInsteadOfDying();
-    CleanUpTemporariesAtExit();
+    RemoveTemporariesOnDeadlySignals();
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, options, error))

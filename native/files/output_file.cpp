@@ -22,8 +22,21 @@ const int MostTemporaries = 16;
 static char Temporaries[MostTemporaries][PATH_MAX];
 static volatile sig_atomic_t TemporaryUsed[MostTemporaries];
 
+static void RemoveTemporaries()
+{
+    for (int slot = 0; slot < MostTemporaries; slot++)
+        if (TemporaryUsed[slot]) {
+            unlink(Temporaries[slot]);
+            TemporaryUsed[slot] = 0;
+        }
+}
+
 static int RememberTemporary(const std::string& path)
 {
+    // Whatever way the program exits, a temporary it still holds goes with it.
+    static bool removedAtExit = false;
+    if (!removedAtExit)
+        removedAtExit = atexit(RemoveTemporaries) == 0;
     if (path.size() >= PATH_MAX)
         return -1;
     for (int slot = 0; slot < MostTemporaries; slot++)
@@ -43,24 +56,14 @@ static void ForgetTemporary(OutputFile& output)
     output.temporary.clear();
 }
 
-static void RemoveTemporaries()
-{
-    for (int slot = 0; slot < MostTemporaries; slot++)
-        if (TemporaryUsed[slot]) {
-            unlink(Temporaries[slot]);
-            TemporaryUsed[slot] = 0;
-        }
-}
-
 static void RemoveTemporariesAndDie(int number)
 {
     RemoveTemporaries();
     raise(number); // the handler was reset on entry: the signal now does what it always does
 }
 
-void CleanUpTemporariesAtExit()
+void RemoveTemporariesOnDeadlySignals()
 {
-    atexit(RemoveTemporaries);
     const int deadly[] = {SIGQUIT, SIGILL, SIGABRT, SIGBUS, SIGFPE, SIGSEGV, SIGSYS,
                           SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU};
     for (int number : deadly) {

@@ -42,6 +42,7 @@ bool CompleteOutputFile(OutputFile& output, std::string& problem);
 // Closes the file if it is open and removes its temporary.
 void AbandonOutputFile(OutputFile& output);
 
-// Removes every temporary still there when the program exits or dies of a signal it
-// does not handle (SIGSEGV, SIGABRT, SIGQUIT...): call once at the start.
-void CleanUpTemporariesAtExit();
+// A temporary still there when the program exits is removed then. This also removes
+// them when the program dies of a signal it does not handle (SIGSEGV, SIGABRT,
+// SIGQUIT...): call it once at the start.
+void RemoveTemporariesOnDeadlySignals();

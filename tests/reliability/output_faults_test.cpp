@@ -58,15 +58,17 @@ std::string InFolder(std::string text, const std::string& dir)
     return text;
 }
 
-// A 200 KB tmpfs with 4 KB left: the disk fills at once. Root may mount one (the CI
-// runs as root); elsewhere the test is skipped.
+// A 200 KB tmpfs with two 4 KB pages left: one for the old file of each case, one for
+// a text-mode shot's picture (1.6 KB), too few for its cells (10 KB), a mode 13h shot
+// (6 KB) or anything longer. Root may mount one (the CI runs as root); elsewhere the
+// test is skipped.
 class SmallDisk {
 public:
     explicit SmallDisk(const std::string& dir) : dir_(dir + "/small")
     {
         RunCommand("mkdir -p '" + dir_ + "'");
         mounted_ = RunCommand("mount -t tmpfs -o size=200k tmpfs '" + dir_ + "' 2>/dev/null") == 0 &&
-                   RunCommand("dd if=/dev/zero of='" + dir_ + "/fill' bs=1k count=196 2>/dev/null") == 0;
+                   RunCommand("dd if=/dev/zero of='" + dir_ + "/fill' bs=1k count=192 2>/dev/null") == 0;
     }
     ~SmallDisk()
     {
@@ -90,9 +92,9 @@ struct FullDiskCase {
 
 class FullDisk : public ::testing::TestWithParam<FullDiskCase> {};
 
-// The run stops with the file and the system's reason, the full disk holds nothing
-// but what was there (no final name, no temporary), and the WAV and the text dump
-// written elsewhere are whole.
+// The run stops with the file and the system's reason; the full disk holds what was
+// there before, the old file under the output's name untouched, and no temporary; the
+// WAV and the text dump written elsewhere are whole.
 TEST_P(FullDisk, FailsTheRunAndLeavesNothingOfTheFile)
 {
     const FullDiskCase& test = GetParam();
@@ -108,14 +110,16 @@ TEST_P(FullDisk, FailsTheRunAndLeavesNothingOfTheFile)
     bool dumpOnDisk = arguments.find("--text-dump") != std::string::npos;
     std::string companions = (wavOnDisk ? "" : " --wav " + dir + "/w.wav") +
                              (dumpOnDisk ? "" : " --text-dump " + dir + "/d.txt");
+    std::string file = disk.Dir() + "/" + test.file;
+    WriteFile(file, "old\n"); // one of the two pages left
     ProgramResult result = RunBounded(std::string(INTRO_BINARY) + " --headless --seed 1 --key 2 " + arguments +
                                           companions, dir);
-    std::string file = disk.Dir() + "/" + test.file;
     EXPECT_EQ(result.exitCode, 2) << result.errors;
     EXPECT_EQ(Count(result.errors, "intro: "), 1u) << result.errors;
     std::string says = test.video ? "'" + file + "'" : "'" + file + "': No space left on device.";
     EXPECT_NE(result.errors.find(says), std::string::npos) << result.errors;
-    EXPECT_EQ(Joined(FolderNames(disk.Dir())), "fill");
+    EXPECT_EQ(Joined(FolderNames(disk.Dir())), "fill " + std::string(test.file));
+    EXPECT_EQ(ReadFile(file), "old\n");
     if (!wavOnDisk)
         EXPECT_TRUE(WholeWav(dir + "/w.wav"));
     if (!dumpOnDisk)
@@ -145,6 +149,21 @@ TEST(ClosedPipe, EndsTheRunWithTheReasonAndCompletesTheRest)
     std::string errors = ReadFile(dir + "/err");
     EXPECT_EQ(errors, "intro: Could not complete the file '/dev/stdout': Broken pipe.\n");
     EXPECT_TRUE(WholeWav(dir + "/w.wav"));
+}
+
+// A named pipe cannot be renamed onto: it is written directly, and its reader gets
+// the same trace as a file does, with no temporary made beside it.
+TEST(NamedPipe, IsWrittenDirectly)
+{
+    std::string dir = ScratchDir("named-pipe");
+    ASSERT_EQ(RunCommand("mkfifo '" + dir + "/pipe'"), 0);
+    std::string run = std::string("timeout 60 ") + INTRO_BINARY + " --headless --seed 1 --key 2 --trace ";
+    EXPECT_EQ(RunCommand("cat '" + dir + "/pipe' > '" + dir + "/copy' & " + run + dir + "/pipe; code=$?; wait; exit $code"),
+              0);
+    ASSERT_EQ(RunCommand(run + dir + "/file"), 0);
+    EXPECT_FALSE(ReadFile(dir + "/file").empty());
+    EXPECT_TRUE(ReadFile(dir + "/copy") == ReadFile(dir + "/file")) << "the pipe's reader got another trace";
+    EXPECT_EQ(Joined(FolderNames(dir)), "copy file pipe");
 }
 
 // SIGKILL ends the program with no chance to act: what it left is either whole under
