@@ -220,6 +220,7 @@ struct StallCase {
     const char* name;
     const char* standIn;  // the shell script run as ffmpeg; DIR/ended is written when it gets SIGTERM
     bool signalled;       // SIGTERM is sent to the intro once the stand-in has stalled
+    bool ignoresTerm;     // the stand-in goes on after SIGTERM: SIGKILL must end it
     int exitCode;
     const char* says;
 };
@@ -227,16 +228,17 @@ struct StallCase {
 class StalledFfmpeg : public ::testing::TestWithParam<StallCase> {};
 
 // An ffmpeg that stops working never holds the run: it is ended with SIGTERM (the
-// stand-in says it got one), and no video is left, under its name or a temporary.
+// stand-in says it got one), then SIGKILL if need be, and no video is left, under its
+// name or a temporary.
 TEST_P(StalledFfmpeg, IsEndedAndLeavesNoVideo)
 {
     const StallCase& test = GetParam();
     std::string dir = ScratchDir(std::string("stalled-ffmpeg-") + test.name);
     std::string bin = dir + "/bin", out = dir + "/out";
     ASSERT_EQ(RunCommand("mkdir -p '" + bin + "' '" + out + "'"), 0);
-    WriteFile(bin + "/ffmpeg", InFolder(std::string("#!/bin/sh\necho $$ > DIR/pid\n"
-                                                    "trap 'echo ended > DIR/ended; exit 143' TERM\n") +
-                                            test.standIn + "\ntouch DIR/stalled\nwhile :; do sleep 1; done\n",
+    std::string trap = std::string("trap 'echo ended > DIR/ended") + (test.ignoresTerm ? "" : "; exit 143") + "' TERM";
+    WriteFile(bin + "/ffmpeg", InFolder("#!/bin/sh\necho $$ > DIR/pid\n" + trap + "\n" + test.standIn +
+                                            "\ntouch DIR/stalled\nwhile :; do sleep 1; done\n",
                                         dir));
     ASSERT_EQ(RunCommand("chmod +x '" + bin + "/ffmpeg'"), 0);
     pid_t pid = StartProgram({INTRO_BINARY, "--seed", "1", "--key", "2", "--video", out + "/v.mp4", "--video-size",
@@ -263,9 +265,12 @@ TEST_P(StalledFfmpeg, IsEndedAndLeavesNoVideo)
 INSTANTIATE_TEST_SUITE_P(
     Stands, StalledFfmpeg,
     ::testing::Values(
-        StallCase{"StopsReadingThenSigterm", "head -c 1000000 >/dev/null", true, 143, "ffmpeg stopped working"},
-        StallCase{"StopsReading", "head -c 1000000 >/dev/null", false, 2, "ffmpeg stopped taking the video"},
-        StallCase{"NeverExitsAfterItsInput", "cat <&3 >/dev/null & cat >/dev/null; wait", false, 2, "ffmpeg stopped working"}),
+        StallCase{"StopsReadingThenSigterm", "head -c 1000000 >/dev/null", true, false, 143, "ffmpeg stopped working"},
+        StallCase{"StopsReading", "head -c 1000000 >/dev/null", false, false, 2, "ffmpeg stopped taking the video"},
+        StallCase{"NeverExitsAfterItsInput", "cat <&3 >/dev/null & cat >/dev/null; wait", false, false, 2,
+                  "ffmpeg stopped working"},
+        StallCase{"IgnoresSigterm", "cat <&3 >/dev/null & cat >/dev/null; wait", false, true, 2,
+                  "ffmpeg stopped working"}),
     [](const ::testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
 
 } // namespace
