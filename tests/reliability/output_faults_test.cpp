@@ -158,8 +158,8 @@ TEST(NamedPipe, IsWrittenDirectly)
     std::string dir = ScratchDir("named-pipe");
     ASSERT_EQ(RunCommand("mkfifo '" + dir + "/pipe'"), 0);
     std::string run = std::string("timeout 60 ") + INTRO_BINARY + " --headless --seed 1 --key 2 --trace ";
-    EXPECT_EQ(RunCommand("cat '" + dir + "/pipe' > '" + dir + "/copy' & " + run + dir + "/pipe; code=$?; wait; exit $code"),
-              0);
+    std::string reader = "cat '" + dir + "/pipe' > '" + dir + "/copy' & ";
+    EXPECT_EQ(RunCommand(reader + run + dir + "/pipe; code=$?; wait; exit $code"), 0);
     ASSERT_EQ(RunCommand(run + dir + "/file"), 0);
     EXPECT_FALSE(ReadFile(dir + "/file").empty());
     EXPECT_TRUE(ReadFile(dir + "/copy") == ReadFile(dir + "/file")) << "the pipe's reader got another trace";
@@ -214,7 +214,9 @@ TEST_P(DeadlySignal, RemovesTheTemporariesBeforeTheProgramDies)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, DeadlySignal, ::testing::Values(SIGQUIT, SIGABRT, SIGSEGV, SIGUSR1),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
 
 struct StallCase {
     const char* name;
