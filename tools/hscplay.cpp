@@ -37,7 +37,7 @@ bool Recording;
 bool Playing;
 volatile sig_atomic_t Interrupted;
 
-const char* const Usage = "usage: hscplay FILE [--wav OUT] [--seconds N] [--trace OUT]";
+const char* const Usage = "Usage: hscplay FILE [--wav OUT] [--seconds N] [--trace OUT]";
 
 // A module that cannot be played, or a file that cannot be read or written: code 1.
 [[noreturn]] void Fail(const std::string& message)

@@ -1,4 +1,5 @@
-// The window's event pump: keys go to the keyboard, closing the window ends the run.
+// The window's event pump: keys go to the keyboard, closing the window ends the run,
+// and a note in the title ends in its time.
 #include <SDL.h>
 #include "native/window/window.h"
 #include "native/window/x11_pixels.h"
@@ -16,4 +17,5 @@ void WindowPumpEvents()
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
             WindowHandleKey(event.key);
     }
+    WindowEndTitleNote();
 }

@@ -59,6 +59,9 @@ static void ChooseVideoDrivers()
 {
     // SIGINT and SIGTERM are the program's to handle, not turned into a window close.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Desktops match the window to peach-mint.desktop by this name, build/intro too.
+    setenv("SDL_VIDEO_X11_WMCLASS", "peach-mint", 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "peach-mint", 0);
     if (SDL_getenv("SDL_VIDEODRIVER"))
         return;
     bool wayland = SDL_getenv("WAYLAND_DISPLAY") || SDL_getenv("XDG_RUNTIME_DIR");
@@ -134,7 +137,7 @@ bool WindowOpen(bool integerScaling, std::string& error)
     PictureRect size = {0, 0, 640, 480};
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.h * 9 / 10 >= ScanLines)
         size = FitPicture(desktop.w * 9 / 10, desktop.h * 9 / 10, integerScaling);
-    Window = SDL_CreateWindow("pEACH mINT", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+    Window = SDL_CreateWindow(WindowName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // The window's own pixels, when used, are the display's memory, not a renderer's.
@@ -158,6 +161,7 @@ bool WindowOpen(bool integerScaling, std::string& error)
         WindowClose();
         return false;
     }
+    WindowShowIcon(Window);
     SDL_AddEventWatch(WatchWindow, nullptr);
     RedrawAll = true;
     SDL_SetWindowMinimumSize(Window, 320, 240);
@@ -258,6 +262,12 @@ void WindowPresent()
         PresentToX11Pixels();
     else
         PresentToWindowPixels();
+}
+
+void WindowSetTitle(const std::string& title)
+{
+    if (Window)
+        SDL_SetWindowTitle(Window, title.c_str());
 }
 
 void WindowToggleFullscreen()

@@ -5,6 +5,9 @@
 #include <string>
 #include "machine/vpc/picture.h"
 
+// The window's title, and the program's name as people see it.
+const char* const WindowName = "pEACH mINT";
+
 // Where the 4:3 picture goes in an output of that many pixels: the largest that
 // fits, centred, black around it. With integer scaling its height is a whole number
 // of pixels per VGA scan line (400 a frame) whenever the output has room for 400.
@@ -20,10 +23,32 @@ void WindowPresent();
 // PC and the frame is shown.
 void WindowAttachToSession();
 
+// --- Ctrl+F5 (save_screen.cpp): where the screen goes and what the title says -------
+// The folder for screenshots: "." when the current folder can be written, else the
+// absolute XDG_PICTURES_DIR, else HOME's Pictures; empty when there is none.
+std::string ScreenshotFolder(bool currentWritable, const char* picturesDir, const char* home);
+// The first free FOLDER/peachmint_NNN.png (001 to 999), the folder made if missing;
+// empty with one sentence in `problem` when there is none.
+std::string FreeScreenshotPath(const std::string& folder, std::string& problem);
+// The title while a screenshot's fate is shown: the file saved (by its name alone when
+// in the current folder, from ~ when under `home`), or, with `savedPath` empty, why
+// none was. Characters beyond Latin-1 show as '?'.
+std::string ScreenshotTitle(const std::string& savedPath, const std::string& problem, const char* home);
+
 // --- Between the window's own files ---------------------------------------------------
-// Saves the screen beside the program as peachmint_NNN.png (save_screen.cpp).
+// Saves the screen as peachmint_NNN.png and shows the outcome in the title.
 void WindowSaveScreenshot();
+// Puts the window's name back in its title once a screenshot's note has been shown
+// for two seconds (save_screen.cpp); called at every pump of events.
+void WindowEndTitleNote();
+void WindowSetTitle(const std::string& title);
 void WindowToggleFullscreen();
+// The program's icon at 64 x 64 pixels, 8-bit RGBA, compiled in from the installed
+// icon's SVG (the build writes it); icon.cpp hands it to the window.
+const int WindowIconSize = 64;
+extern const uint8_t WindowIconPixels[WindowIconSize * WindowIconSize * 4];
+struct SDL_Window;
+void WindowShowIcon(SDL_Window* window);
 // Takes every waiting window event (events.cpp); closing the window stops the run.
 void WindowPumpEvents();
 // A key pressed or released in the window, for the PC or for the window (input.cpp).

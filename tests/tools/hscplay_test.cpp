@@ -158,7 +158,7 @@ TEST(HscPlay, AnswersHelpAndMisuseAsTheIntroDoes)
 {
     std::string output;
     EXPECT_EQ(RunCapturing(HscPlay + " --help 2>/dev/null", output), 0);
-    EXPECT_NE(output.find("usage: hscplay FILE"), std::string::npos) << output;
+    EXPECT_NE(output.find("Usage: hscplay FILE"), std::string::npos) << output;
     for (const char* arguments : {"", "--bogus", "a.hsc b.hsc", "a.hsc --seconds 0", "a.hsc --wav"}) {
         RunResult result = RunHscPlay(arguments);
         EXPECT_EQ(result.exitCode, 2) << arguments << ": " << result.output;

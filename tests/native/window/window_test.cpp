@@ -1,10 +1,12 @@
 // The window: where the 4:3 picture goes in any window size, and the window itself on
-// a virtual X display: title, screenshot key, letterbox, and the clock while hidden.
+// a virtual X display: title, class and icon, screenshot key and its note in the title,
+// letterbox, and the clock while hidden.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -86,6 +88,18 @@ protected:
         SleepFor(0.1); // written, not just created
         return access(path.c_str(), F_OK) == 0;
     }
+    // Waits up to ten seconds for the window's title to hold `text`, or, with `plain`,
+    // to be the window's name alone.
+    bool WaitForTitle(const std::string& window, const std::string& text, bool plain = false)
+    {
+        for (int i = 0; i < 100; i++) {
+            std::string title = XdoTool("getwindowname " + window);
+            if (plain ? title == "pEACH mINT" : title.find(text) != std::string::npos)
+                return true;
+            SleepFor(0.1);
+        }
+        return false;
+    }
 
     std::string dir, display;
     VirtualDisplay xvfb;
@@ -108,11 +122,9 @@ int GreyPixels(const RgbImage& shot)
 
 TEST_F(WindowTest, ShowsTheIntroAt4To3AndKeepsTimeWhileHidden)
 {
-    // A copy of the program, so that its screenshots land in this test's folder.
-    std::string program = dir + "/intro";
-    ASSERT_EQ(RunCommand("cp '" + std::string(INTRO_BINARY) + "' '" + program + "'"), 0);
+    // Started in this test's folder, where its screenshots land.
     double started = Now();
-    intro = StartProgram({program, "--seed", "1", "--trace", dir + "/run.trace"},
+    intro = StartProgram({"env", "-C", dir, INTRO_BINARY, "--seed", "1", "--trace", dir + "/run.trace"},
                   {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, dir + "/intro.log");
     std::string window = XdoTool("search --sync --name 'pEACH mINT'");
     ASSERT_FALSE(window.empty()) << "no window: " << ReadFile(dir + "/intro.log");
@@ -124,6 +136,7 @@ TEST_F(WindowTest, ShowsTheIntroAt4To3AndKeepsTimeWhileHidden)
     SleepFor(started + 2 - Now());
     XdoTool("key --window " + window + " ctrl+F5");
     ASSERT_TRUE(WaitForFile(dir + "/peachmint_001.png")) << ReadFile(dir + "/intro.log");
+    EXPECT_TRUE(WaitForTitle(window, "saved peachmint_001.png")) << "the title does not name the file saved";
     SleepFor(0.8);
     XdoTool("key --window " + window + " ctrl+F5");
     ASSERT_TRUE(WaitForFile(dir + "/peachmint_002.png")) << ReadFile(dir + "/intro.log");
@@ -165,6 +178,13 @@ TEST_F(WindowTest, ShowsTheIntroAt4To3AndKeepsTimeWhileHidden)
     EXPECT_LE(top, down(50));
     EXPECT_GE(bottom, down(120));
 
+    // A screenshot that cannot be saved says why in the title, which then shows the
+    // window's name again.
+    ASSERT_EQ(RunCommand("cd '" + dir + "' && touch $(seq -f peachmint_%03g.png 3 999)"), 0);
+    XdoTool("key --window " + window + " ctrl+F5");
+    EXPECT_TRUE(WaitForTitle(window, "not saved: No free screenshot name left in '.'."));
+    EXPECT_TRUE(WaitForTitle(window, "", true)) << "the title kept its note";
+
     // A key pressed while the window is hidden is pressed then on the virtual clock too.
     XdoTool("windowunmap --sync " + window);
     SleepFor(0.5);
@@ -191,4 +211,47 @@ TEST_F(WindowTest, ShowsTheIntroAt4To3AndKeepsTimeWhileHidden)
     EXPECT_EQ(trace.substr(key, 13), " key make 39\n") << "a key before the space reached the PC";
     double virtualKey = atoll(trace.c_str() + line) / 1e6;
     EXPECT_NEAR(virtualKey, keyAt, 0.4) << "the virtual clock left the wall clock";
+}
+
+// Desktops find the window's entry and icon by its WM_CLASS, which must be the one the
+// desktop entry names, and the icon in the title bar is the program's own.
+TEST_F(WindowTest, CarriesTheDesktopEntrysClassAndTheProgramsIcon)
+{
+    if (!ToolFound("xprop"))
+        GTEST_SKIP() << "xprop is not installed";
+    intro = StartProgram({INTRO_BINARY, "--seed", "1"}, {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"},
+                         dir + "/intro.log");
+    std::string window = XdoTool("search --sync --name 'pEACH mINT'");
+    ASSERT_FALSE(window.empty()) << "no window: " << ReadFile(dir + "/intro.log");
+
+    std::string entry = ReadFile(std::string(SOURCE_DIR) + "/dist/linux/peach-mint.desktop");
+    size_t at = entry.find("StartupWMClass=");
+    ASSERT_NE(at, std::string::npos) << "the desktop entry names no window class";
+    std::string wmClass = entry.substr(at + 15, entry.find('\n', at) - at - 15);
+    EXPECT_EQ(CommandOutput("DISPLAY=" + display + " xprop -id " + window + " WM_CLASS"),
+              "WM_CLASS(STRING) = \"" + wmClass + "\", \"" + wmClass + "\"\n");
+
+    // _NET_WM_ICON: width, height, then one ARGB word a pixel.
+    std::string icon = CommandOutput("DISPLAY=" + display + " xprop -id " + window +
+                                     " -notype -f _NET_WM_ICON 32c _NET_WM_ICON");
+    ASSERT_EQ(icon.rfind("_NET_WM_ICON = 64, 64, ", 0), 0u) << icon.substr(0, 200);
+    std::vector<uint32_t> words;
+    for (const char* p = icon.c_str() + icon.find('=') + 1; *p;) {
+        char* end;
+        unsigned long word = strtoul(p, &end, 10);
+        if (end == p)
+            break;
+        words.push_back(static_cast<uint32_t>(word));
+        p = end + strspn(end, ", \n");
+    }
+    ASSERT_EQ(words.size(), 2u + WindowIconSize * WindowIconSize);
+    int opaque = 0, differing = 0;
+    for (int i = 0; i < WindowIconSize * WindowIconSize; i++) {
+        const uint8_t* rgba = WindowIconPixels + i * 4;
+        uint32_t argb = uint32_t(rgba[3]) << 24 | rgba[0] << 16 | rgba[1] << 8 | rgba[2];
+        differing += words[2 + i] != argb;
+        opaque += rgba[3] == 255;
+    }
+    EXPECT_EQ(differing, 0) << "the window's icon is not the program's";
+    EXPECT_GT(opaque, 2000) << "the compiled-in icon is mostly empty";
 }
