@@ -12,6 +12,8 @@ static std::vector<ActiveOutput> Outputs;
 static bool Interactive;
 static bool Waiting;
 static volatile sig_atomic_t RequestedStop;
+static volatile sig_atomic_t StopRequests;
+static std::string OutputProblem; // the first output that failed; empty if none
 static SessionResult Ending;
 
 // A headless run whose keys are all spent may wait forever (a key pressed before the
@@ -29,6 +31,8 @@ static void CheckRequestedStop()
 {
     if (RequestedStop)
         throw SessionStop{RequestedStop, StopReason::Signal, nullptr};
+    if (!OutputProblem.empty())
+        throw SessionStop{2, StopReason::OutputFailed, OutputProblem.c_str()};
 }
 
 void WaitForScriptedKey()
@@ -56,6 +60,8 @@ void SessionStart(const SessionSetup& setup)
     Interactive = setup.interactive;
     Waiting = false;
     RequestedStop = 0;
+    StopRequests = 0;
+    OutputProblem.clear();
     VpcSetKeyWait(WaitForKey);
     VpcOnAdvance(CheckRequestedStop);
     Nanoseconds lastKey = 0;
@@ -80,7 +86,20 @@ void SessionAddOutput(const SessionOutput& output)
 }
 
 bool SessionWaitingForKey() { return Waiting; }
-void SessionRequestStop(int exitCode) { RequestedStop = exitCode; }
+void SessionRequestStop(int exitCode)
+{
+    RequestedStop = exitCode;
+    StopRequests = StopRequests + 1;
+}
+
+int SessionStopRequests() { return StopRequests; }
+void SessionCheckStop() { CheckRequestedStop(); }
+
+void SessionStopForOutput(const std::string& problem)
+{
+    if (OutputProblem.empty())
+        OutputProblem = problem;
+}
 
 const SessionResult& SessionEnding() { return Ending; }
 
@@ -144,6 +163,8 @@ SessionResult SessionRun()
     if (failed && !result.stopped) {
         result.exitCode = 2;
         result.message = error.empty() ? "Could not complete every output file." : error;
+    } else if (failed && result.reason == StopReason::Signal) {
+        result.message = error; // said, though the signal's code stays
     }
     return result;
 }

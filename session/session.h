@@ -15,7 +15,7 @@ enum class StopReason {
     WaitedTooLong, // still no key a minute after the last scripted one
     Closed,        // the person closed the window
     Signal,        // SIGINT or SIGTERM
-    OutputFailed,  // an output cannot go on (ffmpeg stopped reading)
+    OutputFailed,  // an output cannot go on (a write failed, ffmpeg stopped reading)
 };
 
 // Thrown from inside the run to stop it; the session catches it.
@@ -75,6 +75,14 @@ SessionResult SessionRun();
 bool SessionWaitingForKey();
 // Asks the run to stop at its next event with `exitCode` (safe from a signal handler).
 void SessionRequestStop(int exitCode);
+// How many times a stop was asked for since the run started: an output that waits on
+// another program sees a new request while it completes.
+int SessionStopRequests();
+// Throws the asked-for stop, if any: for an output that waits inside the run.
+void SessionCheckStop();
+// An output could not be written: the run stops at its next event with exit code 2
+// and `problem` as its message; the other outputs are completed. The first one counts.
+void SessionStopForOutput(const std::string& problem);
 // After the program: the DOS prompt with the keys still typed. Then, for a person,
 // the screen stays until a key or until the window is closed; a signal meanwhile
 // gives `result` its exit code.

@@ -17,6 +17,7 @@
 #include "machine/vpc/timer.h"
 #include "machine/vpc/vpc.h"
 #include "music/music.h"
+#include "native/files/output_file.h"
 #include "native/files/trace_file.h"
 #include "native/files/wav_file.h"
 #include "native/window/window.h"
@@ -182,6 +183,8 @@ int main(int argc, char** argv)
     signal(SIGINT, StopOnSignal);
     // A reader that goes away (a closed pipe) is a write that fails, with its reason.
     signal(SIGPIPE, SIG_IGN);
+    // A crash or a stray signal leaves no half-written temporary behind.
+    RemoveTemporariesOnDeadlySignals();
 
     // Rendering ends where the song first comes round again unless told a length;
     // playing goes on until --seconds or Ctrl-C.
