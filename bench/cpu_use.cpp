@@ -1,5 +1,6 @@
-// CPU time of whole programs: the host build in a window beside DOSBox running
-// INTRO.COM, and a headless run against the virtual time it covers.
+// CPU time of whole programs: the host build in a window and DOSBox running
+// INTRO.COM, each alone on a virtual display, and a headless run against the
+// virtual time it covers.
 #include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -7,8 +8,9 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include "bench/cpu_use.h"
+#include "bench/paths.h"
 #include "tests/support/child_process.h"
-#include "bench/figures.h"
 
 // DOSBox as the README runs INTRO.COM: the normal core at a fixed 20,000 cycles,
 // sound on (through SDL's silent driver, as for the host program).
@@ -44,40 +46,43 @@ static long WakeUps(pid_t pid)
     return total;
 }
 
-WindowCpu MeasureWindowCpu(double seconds, const std::string& tracePath)
+// Runs `argv` alone on a display of its own for `seconds`, then stops it; it must
+// still have been running then.
+static ProgramCpu MeasureOnDisplay(const std::vector<std::string>& argv, std::vector<std::string> environment,
+                                   double seconds, const std::string& folder, const std::string& name)
 {
-    WindowCpu result;
-    std::string folder = RunFolder() + "/window";
-    std::filesystem::create_directories(folder);
-    VirtualDisplay hostDisplay, dosDisplay;
-    if (!StartDisplay(hostDisplay, folder + "/xvfb-host.log") || !StartDisplay(dosDisplay, folder + "/xvfb-dosbox.log")) {
-        StopDisplay(hostDisplay);
+    ProgramCpu result;
+    VirtualDisplay display;
+    if (!StartDisplay(display, folder + "/xvfb-" + name + ".log")) {
         result.failure = "Xvfb did not start (see " + folder + ")";
         return result;
     }
-    std::string config = WriteDosBoxConfig(folder + "/dosbox");
+    environment.push_back("DISPLAY=" + display.name);
+    environment.push_back("SDL_AUDIODRIVER=dummy");
     auto start = std::chrono::steady_clock::now();
-    pid_t host = StartProgram({BuildPath("intro")}, {"DISPLAY=" + hostDisplay.name, "SDL_AUDIODRIVER=dummy"},
-                              folder + "/host.log");
-    pid_t dosbox = StartProgram({"dosbox", "-conf", config}, {"DISPLAY=" + dosDisplay.name, "HOME=" + folder,
-                                                              "SDL_AUDIODRIVER=dummy"},
-                                folder + "/dosbox.log");
-    // The floor is taken while both run, paced as the window is: all three see the
-    // same machine for the same seconds.
-    result.oplFloor = OplFloorSeconds(tracePath, seconds);
+    pid_t program = StartProgram(argv, environment, folder + "/" + name + ".log");
     std::this_thread::sleep_until(start + std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
-    result.hostWakeUps = WakeUps(host) / seconds;
-    int hostStatus = 0, dosStatus = 0;
-    result.host = FinishProgram(host, true, &hostStatus);
-    result.dosbox = FinishProgram(dosbox, true, &dosStatus);
-    StopDisplay(hostDisplay);
-    StopDisplay(dosDisplay);
-    // Both must still have been running when they were stopped.
-    if (!WIFSIGNALED(hostStatus))
-        result.failure = "the host program ended early (see " + folder + "/host.log)";
-    else if (!WIFSIGNALED(dosStatus))
-        result.failure = "DOSBox ended early (see " + folder + "/dosbox.log)";
+    result.wakeUps = WakeUps(program) / seconds;
+    int status = 0;
+    result.seconds = FinishProgram(program, true, &status);
+    StopDisplay(display);
+    if (!WIFSIGNALED(status))
+        result.failure = argv[0] + " ended early (see " + folder + "/" + name + ".log)";
     return result;
+}
+
+ProgramCpu MeasureWindowCpu(double seconds, const std::string& name)
+{
+    std::string folder = RunFolder() + "/window";
+    std::filesystem::create_directories(folder);
+    return MeasureOnDisplay({BuildPath("intro")}, {}, seconds, folder, name);
+}
+
+ProgramCpu MeasureDosBoxCpu(double seconds, const std::string& name)
+{
+    std::string folder = RunFolder() + "/dosbox";
+    std::string config = WriteDosBoxConfig(folder);
+    return MeasureOnDisplay({"dosbox", "-conf", config}, {"HOME=" + folder}, seconds, folder, name);
 }
 
 // The time of the trace's last line, in seconds.

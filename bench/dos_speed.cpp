@@ -6,7 +6,8 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include "bench/figures.h"
+#include "bench/dos_speed.h"
+#include "bench/paths.h"
 #include "effects/stage.h"
 #include "machine/vpc/vpc.h"
 #include "session/key_script.h"

@@ -1,26 +1,22 @@
 // bench/run's figures, one line each as `NAME: VALUE UNIT`, measured in one run so
-// that each ratio compares programs on the same machine at the same time. What
-// cannot be measured is said on stderr, and the exit code is then 1.
+// that each ratio compares programs on the same machine, run in turns close in
+// time. What cannot be measured is said on stderr, and the exit code is then 1.
 #include <math.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
-#include "bench/figures.h"
+#include <vector>
+#include "bench/cpu_use.h"
+#include "bench/dos_speed.h"
+#include "bench/opl_floor.h"
+#include "bench/paths.h"
 
 static int Failures;
-
-std::string BuildPath(const std::string& relative)
-{
-    return std::string(BUILD_DIR) + "/" + relative;
-}
-
-std::string RunFolder()
-{
-    return BuildPath("bench/runs");
-}
 
 static void Print(const char* name, double value, const char* unit, int decimals)
 {
@@ -101,6 +97,66 @@ static void ReportDosSpeeds()
         Print("dos_min_cycles_70fps", ceil(worstCyclesPerFrame * 70), "cycles", 0);
 }
 
+static double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    size_t half = values.size() / 2;
+    return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
+// A ratio measured once a turn: its median, and its spread (the largest less the
+// smallest), which says how far one turn can be trusted.
+static void PrintRatio(const char* name, const std::vector<double>& ratios, int decimals)
+{
+    Print(name, Median(ratios), "x", decimals);
+    auto range = std::minmax_element(ratios.begin(), ratios.end());
+    Print((std::string(name) + "_spread").c_str(), *range.second - *range.first, "x", decimals);
+}
+
+// The window, DOSBox running INTRO.COM and the FM core's floor, each alone for the
+// same seconds. The machine's load drifts, and one run of 20 s can be 15% off the
+// next: they take turns four times, in one order and then the other (so that a
+// steady drift weighs on all alike), and each ratio compares the runs of one turn.
+static void ReportWindowCpu(const std::string& trace)
+{
+    const double Seconds = 20;
+    const int Turns = 4;
+    std::vector<double> host, dosbox, floor, wakeUps, vsDosBox, vsFloor;
+    for (int turn = 0; turn < Turns; ++turn) {
+        std::string name = "turn" + std::to_string(turn + 1);
+        ProgramCpu window, dos;
+        double fm = -1;
+        std::vector<std::function<void()>> runs = {
+            [&] { window = MeasureWindowCpu(Seconds, name); },
+            [&] { dos = MeasureDosBoxCpu(Seconds, name); },
+            [&] { fm = OplFloorSeconds(trace, Seconds); },
+        };
+        if (turn % 2)
+            std::reverse(runs.begin(), runs.end());
+        for (auto& run : runs)
+            run();
+        if (!window.failure.empty() || !dos.failure.empty() || window.seconds <= 0 || dos.seconds <= 0 || fm <= 0) {
+            Fail("turn " + std::to_string(turn + 1) + " of the window runs: " +
+                 (!window.failure.empty() ? window.failure
+                  : !dos.failure.empty()  ? dos.failure
+                                          : std::string("no CPU time measured")));
+            return;
+        }
+        host.push_back(window.seconds);
+        dosbox.push_back(dos.seconds);
+        floor.push_back(fm);
+        wakeUps.push_back(window.wakeUps);
+        vsDosBox.push_back(window.seconds / dos.seconds);
+        vsFloor.push_back(window.seconds / fm);
+    }
+    Print("host_window_cpu_seconds", Median(host), "s", 3);
+    Print("dosbox_cpu_seconds", Median(dosbox), "s", 3);
+    Print("opl_floor_cpu_seconds", Median(floor), "s", 3);
+    PrintRatio("host_vs_dosbox_cpu_ratio", vsDosBox, 3);
+    PrintRatio("host_vs_opl_floor_ratio", vsFloor, 2);
+    Print("host_window_wakeups_per_second", Median(wakeUps), "/s", 0);
+}
+
 int main()
 {
     std::filesystem::create_directories(RunFolder());
@@ -113,18 +169,7 @@ int main()
         Print("headless_realtime_factor", factor, "x", 1);
     else
         Fail(failure);
-    const double windowSeconds = 20;
-    WindowCpu window = MeasureWindowCpu(windowSeconds, trace);
-    if (!window.failure.empty() || window.host <= 0 || window.dosbox <= 0 || window.oplFloor <= 0) {
-        Fail(window.failure.empty() ? "no CPU time from the window runs" : window.failure);
-    } else {
-        Print("host_window_cpu_seconds", window.host, "s", 3);
-        Print("dosbox_cpu_seconds", window.dosbox, "s", 3);
-        Print("opl_floor_cpu_seconds", window.oplFloor, "s", 3);
-        Print("host_vs_dosbox_cpu_ratio", window.host / window.dosbox, "x", 3);
-        Print("host_vs_opl_floor_ratio", window.host / window.oplFloor, "x", 2);
-        Print("host_window_wakeups_per_second", window.hostWakeUps, "/s", 0);
-    }
+    ReportWindowCpu(trace);
     ReportDosSpeeds();
     return Failures == 0 ? 0 : 1;
 }

@@ -6,7 +6,7 @@
 #include <time.h>
 #include <algorithm>
 #include <vector>
-#include "bench/figures.h"
+#include "bench/opl_floor.h"
 #include "machine/vpc/fm_core.h"
 #include "machine/vpc/opl2.h"
 

@@ -1,8 +1,13 @@
 // The native program's files as session outputs.
 #include "native/file_outputs.h"
+#include <limits.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
-#include "native/files/file_problem.h"
+#include "native/files/output_file.h"
 #include "native/files/screenshot.h"
 #include "native/files/trace_file.h"
 #include "native/files/video_export.h"
@@ -11,21 +16,119 @@
 
 static std::string Ffmpeg;
 
-// Whether a file can be written there, tried before the run.
-static bool Writable(const std::string& path)
+// An output file as the command line named it.
+struct NamedOutput {
+    std::string option;  // "--wav"
+    std::string value;   // what followed it
+    std::string path;    // the file
+    std::string role;    // "" for the file itself, or what the file is to the option's value
+    Nanoseconds time;    // a shot's time; -1 for the others
+};
+
+static std::vector<NamedOutput> OutputsNamed(const Options& options)
 {
-    FILE* file = fopen(path.c_str(), "ab");
-    if (!file)
-        return false;
-    fclose(file);
-    return true;
+    std::vector<NamedOutput> named;
+    const struct {
+        const char* option;
+        const std::string& path;
+    } files[] = {{"--trace", options.tracePath}, {"--text-dump", options.textDumpPath},
+                 {"--wav", options.wavPath}, {"--video", options.videoPath}};
+    for (const auto& file : files)
+        if (!file.path.empty())
+            named.push_back({file.option, file.path, file.path, "", -1});
+    // A text-mode shot also writes its cells: that file is reserved for every shot.
+    for (const TimedShot& shot : options.shots) {
+        named.push_back({"--shot", shot.argument, shot.path, "", shot.time});
+        named.push_back({"--shot", shot.argument, ShotTextPath(shot.path), "its text file", shot.time});
+    }
+    return named;
 }
 
-static bool Opened(bool opened, const std::string& path, std::string& error)
+// `path` made absolute, with the links in its folder (and a link at its end) followed;
+// a folder that does not exist is cleared of ".", ".." and doubled slashes by hand.
+static std::string NormalPath(const std::string& path)
 {
-    if (!opened)
-        error = "Cannot write the file '" + path + "'.";
-    return opened;
+    std::string absolute = path;
+    char resolved[PATH_MAX];
+    if (path[0] != '/' && getcwd(resolved, sizeof resolved))
+        absolute = std::string(resolved) + "/" + path;
+    size_t slash = absolute.rfind('/');
+    std::string folder = absolute.substr(0, slash + 1), name = absolute.substr(slash + 1);
+    if (realpath(folder.c_str(), resolved)) {
+        folder = resolved;
+    } else {
+        std::vector<std::string> parts;
+        for (size_t start = 0; start < folder.size();) {
+            size_t end = folder.find('/', start);
+            std::string part = folder.substr(start, end - start);
+            if (part == ".." && !parts.empty())
+                parts.pop_back();
+            else if (!part.empty() && part != "." && part != "..")
+                parts.push_back(part);
+            start = end + 1;
+        }
+        folder.clear();
+        for (const std::string& part : parts)
+            folder += "/" + part;
+    }
+    std::string normal = (folder == "/" ? "" : folder) + "/" + name;
+    struct stat link;
+    if (lstat(normal.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && realpath(normal.c_str(), resolved))
+        normal = resolved;
+    return normal;
+}
+
+// How an output is told apart from another: its normal path and, when it exists, its
+// device and inode (two names of one file: a hard link, a bind mount).
+struct FileIdentity {
+    std::string normal;
+    bool exists;
+    bool device; // a character device (/dev/null, a terminal), which outputs may share
+    dev_t dev;
+    ino_t ino;
+};
+
+static FileIdentity IdentityOf(const std::string& path)
+{
+    FileIdentity identity = {NormalPath(path), false, false, 0, 0};
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0) {
+        identity.exists = true;
+        identity.device = S_ISCHR(info.st_mode);
+        identity.dev = info.st_dev;
+        identity.ino = info.st_ino;
+    }
+    return identity;
+}
+
+static bool SameFile(const FileIdentity& a, const FileIdentity& b)
+{
+    if (a.device && b.device)
+        return false;
+    return a.normal == b.normal || (a.exists && b.exists && a.dev == b.dev && a.ino == b.ino);
+}
+
+// "--shot '1:x.png'" for the file itself; "its text file 'x.txt'" for a file beside it.
+static std::string Lead(const NamedOutput& output) { return output.option + " '" + output.value + "'"; }
+static std::string Beside(const NamedOutput& output) { return output.role + " '" + output.path + "'"; }
+
+// Two outputs on one file would overwrite or interleave each other; the same shot
+// asked for twice is one output.
+static bool Clash(const std::vector<NamedOutput>& named, std::string& error)
+{
+    std::vector<FileIdentity> identities;
+    for (const NamedOutput& output : named)
+        identities.push_back(IdentityOf(output.path));
+    for (size_t i = 0; i < named.size(); i++)
+        for (size_t j = 0; j < i; j++)
+            if (SameFile(identities[i], identities[j]) && !(named[i].time >= 0 && named[i].time == named[j].time)) {
+                const NamedOutput &later = named[i], &earlier = named[j];
+                error = Lead(later) + ": " + (later.role.empty() ? "it names" : Beside(later) + " is") +
+                        " the same file as " + (earlier.role.empty() ? "" : Beside(earlier) + " of ") +
+                        Lead(earlier) + "; give each output a file of its own.";
+                return true;
+            }
+    return false;
 }
 
 bool CheckFileOutputs(const Options& options, std::string& error)
@@ -34,17 +137,20 @@ bool CheckFileOutputs(const Options& options, std::string& error)
         error = "--video needs the ffmpeg program, which is not on PATH: install it (Debian: apt-get install ffmpeg).";
         return false;
     }
-    std::vector<std::string> paths = {options.tracePath, options.textDumpPath, options.wavPath, options.videoPath};
-    for (const TimedShot& shot : options.shots)
-        paths.push_back(shot.path);
-    for (const std::string& path : paths)
-        if (!path.empty() && !Opened(Writable(path), path, error))
+    std::vector<NamedOutput> named = OutputsNamed(options);
+    if (Clash(named, error))
+        return false;
+    for (const NamedOutput& output : named)
+        if (int failure = CheckOutputFile(output.path)) {
+            error = Lead(output) + ": " + (output.role.empty() ? "the file" : Beside(output)) +
+                    " cannot be made: " + strerror(failure) + ".";
             return false;
+        }
     return true;
 }
 
-// A shot not taken because the run ended first fails the run, its empty file removed;
-// after a stop with a message of its own, that message says it all.
+// A shot not taken because the run ended first fails the run (no file was made for
+// it); after a stop with a message of its own, that message says it all.
 static bool StoppedWithMessage()
 {
     const SessionResult& end = SessionEnding();
@@ -76,8 +182,10 @@ static void TakeShot(int64_t index)
     size_t i = static_cast<size_t>(index);
     Shots.taken[i] = true;
     std::string problem;
-    if (!SaveScreenshot(Shots.shots[i].path, problem) && Shots.problem.empty())
+    if (!SaveScreenshot(Shots.shots[i].path, problem) && Shots.problem.empty()) {
         Shots.problem = problem;
+        SessionStopForOutput(problem);
+    }
 }
 
 static void AddShots(const Options& options)
@@ -95,7 +203,6 @@ static void AddShots(const Options& options)
         for (size_t i = 0; i < shots.size(); i++) {
             if (Shots.taken[i])
                 continue;
-            RemovePlainFile(shots[i].path);
             if (missing++ == 0)
                 error = "The run ended at " + Seconds(VpcNow()) + ", before the shot for '" + shots[i].path +
                         "' at " + Seconds(shots[i].time);
@@ -112,6 +219,14 @@ static void AddShots(const Options& options)
     SessionAddOutput(output);
 }
 
+// A file that could be made before the run and cannot now (it was taken away meanwhile).
+static bool Opened(bool opened, const char* option, const std::string& path, std::string& error)
+{
+    if (!opened)
+        error = std::string(option) + " '" + path + "': the file cannot be made: " + strerror(errno) + ".";
+    return opened;
+}
+
 bool AddFileOutputs(const Options& options, std::string& error)
 {
     AddShots(options);
@@ -122,14 +237,14 @@ bool AddFileOutputs(const Options& options, std::string& error)
         SessionAddOutput(dump);
     }
     if (!options.tracePath.empty()) {
-        if (!Opened(TraceFileOpen(options.tracePath), options.tracePath, error))
+        if (!Opened(TraceFileOpen(options.tracePath), "--trace", options.tracePath, error))
             return false;
         SessionOutput trace;
         trace.finish = [](std::string& problem) { return TraceFileClose(problem); };
         SessionAddOutput(trace);
     }
     if (!options.wavPath.empty()) {
-        if (!Opened(WavOpen(options.wavPath), options.wavPath, error))
+        if (!Opened(WavOpen(options.wavPath), "--wav", options.wavPath, error))
             return false;
         SessionOutput wav;
         wav.sound = WavWrite;

@@ -4,6 +4,7 @@
 #include <time.h>
 #include <string>
 #include "native/file_outputs.h"
+#include "native/files/output_file.h"
 #include "native/options.h"
 #include "native/progress.h"
 #include "native/window/window.h"
@@ -25,8 +26,8 @@ static int Fail(const std::string& message, int code)
     return code;
 }
 
-// SIGINT and SIGTERM end the run at its next event, with every output completed and
-// the shell's usual codes, 128 + the signal.
+// SIGINT, SIGTERM and SIGHUP end the run at its next event, with every output
+// completed and the shell's usual codes, 128 + the signal.
 static void StopOnSignal(int number) { SessionRequestStop(128 + number); }
 
 static void StopOnSignals()
@@ -35,6 +36,18 @@ static void StopOnSignals()
     action.sa_handler = StopOnSignal;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    struct sigaction hangup;
+    // Started with nohup, a hang-up stays ignored.
+    if (sigaction(SIGHUP, nullptr, &hangup) == 0 && hangup.sa_handler != SIG_IGN)
+        sigaction(SIGHUP, &action, nullptr);
+}
+
+// A write to a closed pipe, or past the file size limit, fails with EPIPE or EFBIG
+// like any other failed write, instead of killing the program without a word.
+static void FailWritesInsteadOfDying()
+{
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 // The words of the command line for a run that stopped for want of a key.
@@ -54,6 +67,8 @@ static const char* StopMessage(const SessionResult& result)
 
 int main(int argc, char** argv)
 {
+    FailWritesInsteadOfDying();
+    RemoveTemporariesOnDeadlySignals();
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, options, error))

@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include <algorithm>
+#include "session/numbers.h"
 
 // Each refusal is one line: the option, the value given and the rule it breaks.
 static bool Refuse(const std::string& option, const std::string& value, const std::string& rule, std::string& error)
@@ -12,14 +14,12 @@ static bool Refuse(const std::string& option, const std::string& value, const st
     return false;
 }
 
-static const char* const TimeRule = "the time must be decimal seconds from 0 to 3600";
-
 static bool ParseKey(const std::string& value, TimedKey& key, std::string& error)
 {
     size_t colon = value.find(':');
     std::string name = colon == std::string::npos ? "space" : value.substr(colon + 1);
     if (!ParseSeconds(value.substr(0, colon).c_str(), key.time))
-        return Refuse("--key", value, std::string(TimeRule) + ", for example --key 5 or --key 5:enter.", error);
+        return Refuse("--key", value, std::string(SecondsRule) + ", for example --key 5 or --key 5:enter.", error);
     if (!ParseKeyName(name.c_str(), key.stroke))
         return Refuse("--key", value, "unknown key name '" + name +
                       "': use space, enter, escape, shift, ctrl-break or a letter a-z.", error);
@@ -39,8 +39,9 @@ static bool ParseShot(const std::string& value, TimedShot& shot, std::string& er
     if (colon == std::string::npos)
         return Refuse("--shot", value, "give SECONDS:FILE.png, for example --shot 6:logo.png.", error);
     if (!ParseSeconds(value.substr(0, colon).c_str(), shot.time))
-        return Refuse("--shot", value, std::string(TimeRule) + ", for example --shot 6:logo.png.", error);
+        return Refuse("--shot", value, std::string(SecondsRule) + ", for example --shot 6:logo.png.", error);
     shot.path = value.substr(colon + 1);
+    shot.argument = value;
     if (!EndsWith(shot.path, ".png"))
         return Refuse("--shot", value, "the file's name must end in .png, for example --shot 6:logo.png.", error);
     return true;
@@ -70,87 +71,115 @@ static bool ParseSeed(const std::string& text, Options& options)
     return true;
 }
 
+// The options that take a value, each given once but --key and --shot.
+static const char* const ValueOptions[] = {"--key", "--shot", "--seed", "--trace", "--text-dump", "--wav",
+                                           "--video", "--video-size", "--scale", "--fm-core"};
+static const char* const RepeatableOptions[] = {"--key", "--shot"};
+
+static bool Listed(const std::string& option, const char* const* list, size_t count)
+{
+    for (size_t i = 0; i < count; i++)
+        if (option == list[i])
+            return true;
+    return false;
+}
+
+// An output file's name: never empty, and never an option (a value forgotten before
+// it: --wav --no-opl).
+static bool CheckPath(const std::string& option, const std::string& path, std::string& error)
+{
+    if (path.empty())
+        return Refuse(option, path, "the file's name must not be empty.", error);
+    if (path.compare(0, 2, "--") == 0)
+        return Refuse(option, path, "a file's name must not begin with '--': is a value missing before it?", error);
+    return true;
+}
+
+// Takes one option and its value; false with the sentence in `error`.
+static bool TakeOption(const std::string& option, const std::string& text, Options& options, bool& videoSizeGiven,
+                       std::string& error)
+{
+    if (option == "--key") {
+        TimedKey key;
+        if (!ParseKey(text, key, error))
+            return false;
+        options.keys.push_back(key);
+    } else if (option == "--shot") {
+        TimedShot shot;
+        if (!ParseShot(text, shot, error))
+            return false;
+        options.shots.push_back(shot);
+    } else if (option == "--seed") {
+        if (!ParseSeed(text, options))
+            return Refuse(option, text, "the seed must be a whole number from 0 to 4294967295.", error);
+    } else if (option == "--trace" || option == "--text-dump" || option == "--wav" || option == "--video") {
+        if (!CheckPath(option, text, error))
+            return false;
+        if (option == "--video" && !VideoContainerKnown(text))
+            return Refuse(option, text, "the file's name must end in .mp4 or .webm, for example --video intro.mp4.",
+                          error);
+        std::string& path = option == "--trace"       ? options.tracePath
+                            : option == "--text-dump" ? options.textDumpPath
+                            : option == "--wav"       ? options.wavPath
+                                                      : options.videoPath;
+        path = text;
+    } else if (option == "--video-size") {
+        if (!ParseVideoSize(text, options))
+            return Refuse(option, text, "the size must be 4:3 with even sides from 320x240 to 3840x2880, "
+                          "for example 1280x960.", error);
+        videoSizeGiven = true;
+    } else if (option == "--scale") {
+        if (text != "integer" && text != "fit")
+            return Refuse(option, text, "the scale must be 'integer' or 'fit'.", error);
+        options.integerScaling = text == "integer";
+    } else if (option == "--fm-core") {
+        options.fmCore = FmCoreNamed(text.c_str());
+        if (!options.fmCore)
+            return Refuse(option, text, "the FM core must be 'nuked' or 'dbopl'.", error);
+    }
+    return true;
+}
+
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
 {
     bool videoSizeGiven = false;
+    std::vector<std::string> given;
     for (int i = 1; i < argc; i++) {
-        std::string option = argv[i];
-        auto value = [&](std::string& out) {
+        std::string option = argv[i], text;
+        // --option=value, as GNU programs take it, is the same as --option value.
+        size_t equals = option.compare(0, 2, "--") == 0 ? option.find('=') : std::string::npos;
+        bool attached = equals != std::string::npos;
+        if (attached) {
+            text = option.substr(equals + 1);
+            option.resize(equals);
+        }
+        bool takesValue = Listed(option, ValueOptions, sizeof ValueOptions / sizeof *ValueOptions);
+        if (option == "--help" || option == "-h" || option == "--headless" || option == "--no-opl") {
+            if (attached)
+                return Refuse(option, text, option + " takes no value.", error);
+            options.help |= option == "--help" || option == "-h";
+            options.headless |= option == "--headless";
+            options.noOpl |= option == "--no-opl";
+            continue;
+        }
+        if (!takesValue) {
+            error = "Unknown option '" + option + "'; see --help.";
+            return false;
+        }
+        if (!attached) {
             if (i + 1 >= argc) {
                 error = option + " needs a value; see --help.";
                 return false;
             }
-            out = argv[++i];
-            return true;
-        };
-        // An output file's name, never empty.
-        auto path = [&](std::string& out) {
-            if (!value(out))
-                return false;
-            return !out.empty() || Refuse(option, out, "the file's name must not be empty.", error);
-        };
-        std::string text;
-        if (option == "--help" || option == "-h") {
-            options.help = true;
-        } else if (option == "--headless") {
-            options.headless = true;
-        } else if (option == "--no-opl") {
-            options.noOpl = true;
-        } else if (option == "--key") {
-            TimedKey key;
-            if (!value(text) || !ParseKey(text, key, error))
-                return false;
-            options.keys.push_back(key);
-        } else if (option == "--shot") {
-            TimedShot shot;
-            if (!value(text) || !ParseShot(text, shot, error))
-                return false;
-            options.shots.push_back(shot);
-        } else if (option == "--seed") {
-            if (!value(text))
-                return false;
-            if (!ParseSeed(text, options))
-                return Refuse(option, text, "the seed must be a whole number from 0 to 4294967295.", error);
-        } else if (option == "--trace") {
-            if (!path(options.tracePath))
-                return false;
-        } else if (option == "--text-dump") {
-            if (!path(options.textDumpPath))
-                return false;
-        } else if (option == "--wav") {
-            if (!path(options.wavPath))
-                return false;
-        } else if (option == "--video") {
-            if (!path(options.videoPath))
-                return false;
-            if (!VideoContainerKnown(options.videoPath))
-                return Refuse(option, options.videoPath,
-                              "the file's name must end in .mp4 or .webm, for example --video intro.mp4.", error);
-        } else if (option == "--video-size") {
-            if (!value(text))
-                return false;
-            if (!ParseVideoSize(text, options))
-                return Refuse(option, text, "the size must be 4:3 with even sides from 320x240 to 3840x2880, "
-                              "for example 1280x960.", error);
-            videoSizeGiven = true;
-        } else if (option == "--scale") {
-            if (!value(text))
-                return false;
-            if (text != "integer" && text != "fit")
-                return Refuse(option, text, "the scale must be 'integer' or 'fit'.", error);
-            options.integerScaling = text == "integer";
-        } else if (option == "--fm-core") {
-            if (!value(text))
-                return false;
-            options.fmCore = FmCoreNamed(text.c_str());
-            if (!options.fmCore) {
-                error = "--fm-core needs 'nuked' or 'dbopl'.";
-                return false;
-            }
-        } else {
-            error = "Unknown option '" + option + "'; see --help.";
-            return false;
+            text = argv[++i];
         }
+        if (!Listed(option, RepeatableOptions, sizeof RepeatableOptions / sizeof *RepeatableOptions)) {
+            if (std::find(given.begin(), given.end(), option) != given.end())
+                return Refuse(option, text, option + " is given twice: give it once.", error);
+            given.push_back(option);
+        }
+        if (!TakeOption(option, text, options, videoSizeGiven, error))
+            return false;
     }
     if (videoSizeGiven && options.videoPath.empty()) {
         error = "--video-size sets the size of a video: give --video FILE too, for example "
@@ -172,7 +201,7 @@ void PrintHelp()
          "(or Ctrl+Scroll Lock) breaks; closing the window ends the program at once with\n"
          "code 0.\n"
          "\n"
-         "Options:\n"
+         "Options (an option's value may also follow an equals sign: --wav=intro.wav):\n"
          "  --headless             no window and no sound device; virtual time runs as fast\n"
          "                         as it can. Without --key, space is pressed at 20 s.\n"
          "                           peach-mint --headless --shot 8:effect.png\n"
@@ -214,9 +243,15 @@ void PrintHelp()
          "  --help                 this text.\n"
          "                           peach-mint --help\n"
          "\n"
+         "Every file appears whole or not at all: it is written as .NAME.XXXXXX.part beside\n"
+         "NAME and renamed when complete (a killed run may leave the .part file). Devices\n"
+         "and pipes (/dev/stdout, a FIFO) are written directly. Two outputs on one file, an\n"
+         "option given twice (but --key and --shot) and a file name that begins with --\n"
+         "are refused.\n"
+         "\n"
          "Exit codes: the intro's own (0, or 255 after Ctrl-Break); 2 for a bad option, no\n"
          "display, no ffmpeg for --video, or an output that could not be made (a file that\n"
          "cannot be written or completed, a --shot later than the run's end); 3 when a\n"
-         "headless run waits for a key that the key script never presses; 130 after SIGINT\n"
-         "and 143 after SIGTERM, with every output completed.");
+         "headless run waits for a key that the key script never presses; 130 after SIGINT,\n"
+         "143 after SIGTERM and 129 after SIGHUP, with every output completed.");
 }

@@ -10,6 +10,7 @@
 struct TimedShot {
     Nanoseconds time;
     std::string path;
+    std::string argument; // SECONDS:FILE as given, for messages
 };
 
 struct Options {

@@ -15,6 +15,8 @@ static std::vector<ActiveOutput> Outputs;
 static bool Interactive;
 static bool Waiting;
 static volatile sig_atomic_t RequestedStop;
+static volatile sig_atomic_t StopRequests;
+static std::string OutputProblem; // the first output that failed; empty if none
 static SessionResult Ending;
 
 // A headless run whose keys are all spent may wait forever (a key pressed before the
@@ -32,6 +34,8 @@ static void CheckRequestedStop()
 {
     if (RequestedStop)
         throw SessionStop{RequestedStop, StopReason::Signal, nullptr};
+    if (!OutputProblem.empty())
+        throw SessionStop{2, StopReason::OutputFailed, OutputProblem.c_str()};
 }
 
 void WaitForScriptedKey()
@@ -60,6 +64,8 @@ void SessionStart(const SessionSetup& setup)
     Interactive = setup.interactive;
     Waiting = false;
     RequestedStop = 0;
+    StopRequests = 0;
+    OutputProblem.clear();
     VpcSetKeyWait(WaitForKey);
     VpcOnAdvance(CheckRequestedStop);
     Nanoseconds lastKey = 0;
@@ -84,7 +90,20 @@ void SessionAddOutput(const SessionOutput& output)
 }
 
 bool SessionWaitingForKey() { return Waiting; }
-void SessionRequestStop(int exitCode) { RequestedStop = exitCode; }
+void SessionRequestStop(int exitCode)
+{
+    RequestedStop = exitCode;
+    StopRequests = StopRequests + 1;
+}
+
+int SessionStopRequests() { return StopRequests; }
+void SessionCheckStop() { CheckRequestedStop(); }
+
+void SessionStopForOutput(const std::string& problem)
+{
+    if (OutputProblem.empty())
+        OutputProblem = problem;
+}
 
 const SessionResult& SessionEnding() { return Ending; }
 
@@ -114,6 +133,8 @@ static void FinishOutputs(bool tail, bool& failed, std::string& error)
     }
 }
 
+void RunRecordingTail() { VpcAdvanceTo(VpcNow() + RecordingTail); }
+
 SessionResult SessionRun()
 {
     SessionResult& result = Ending;
@@ -138,7 +159,7 @@ SessionResult SessionRun()
         // Nothing of the intro runs any more: the clock only renders the chip and the
         // retraces for the recordings (keys and stops still scheduled do no harm).
         try {
-            VpcAdvanceTo(VpcNow() + RecordingTail);
+            RunRecordingTail();
         } catch (const SessionStop&) {
         }
     }
@@ -146,6 +167,8 @@ SessionResult SessionRun()
     if (failed && !result.stopped) {
         result.exitCode = 2;
         result.message = error.empty() ? "Could not complete every output file." : error;
+    } else if (failed && result.reason == StopReason::Signal) {
+        result.message = error; // said, though the signal's code stays
     }
     return result;
 }

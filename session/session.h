@@ -17,7 +17,7 @@ enum class StopReason {
     WaitedTooLong, // still no key a minute after the last scripted one
     Closed,        // the person closed the window
     Signal,        // SIGINT or SIGTERM
-    OutputFailed,  // an output cannot go on (ffmpeg stopped reading)
+    OutputFailed,  // an output cannot go on (a write failed, ffmpeg stopped reading)
 };
 
 // Thrown from inside the run to stop it; the session catches it.
@@ -38,6 +38,9 @@ struct SessionSetup {
 // What a recording carries on for after the intro's end: the chip's notes are keyed
 // off and at their quietest, and fall silent well within it.
 const Nanoseconds RecordingTail = 250 * NsPerMs;
+// Runs the clock on for RecordingTail once the music has stopped, the chip silenced:
+// what records the sound then ends on the chip's own silence, not on a cut.
+void RunRecordingTail();
 
 // Something a run leaves behind: a file, a video, a sound device.
 struct SessionOutput {
@@ -74,6 +77,14 @@ SessionResult SessionRun();
 bool SessionWaitingForKey();
 // Asks the run to stop at its next event with `exitCode` (safe from a signal handler).
 void SessionRequestStop(int exitCode);
+// How many times a stop was asked for since the run started: an output that waits on
+// another program sees a new request while it completes.
+int SessionStopRequests();
+// Throws the asked-for stop, if any: for an output that waits inside the run.
+void SessionCheckStop();
+// An output could not be written: the run stops at its next event with exit code 2
+// and `problem` as its message; the other outputs are completed. The first one counts.
+void SessionStopForOutput(const std::string& problem);
 // After the program: the DOS prompt with the keys still typed. Then, for a person,
 // the screen stays until a key or until the window is closed; a signal meanwhile
 // gives `result` its exit code.

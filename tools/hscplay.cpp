@@ -14,11 +14,15 @@
 #include <vector>
 
 #include "machine/vpc/opl2.h"
-#include "native/files/trace_file.h"
+#include "machine/vpc/timer.h"
 #include "machine/vpc/vpc.h"
+#include "music/music.h"
+#include "native/files/output_file.h"
+#include "native/files/trace_file.h"
 #include "native/files/wav_file.h"
 #include "native/window/window.h"
-#include "music/music.h"
+#include "session/numbers.h"
+#include "session/session.h"
 #include "tools/hsc_check.h"
 
 // The machine this program runs on.
@@ -30,7 +34,7 @@ struct PlayOptions {
     std::string modulePath;
     std::string wavPath;
     std::string tracePath;
-    double seconds = 0; // 0: no bound
+    Nanoseconds length = 0; // 0: no bound
 };
 
 // The largest module there can be: 128 patterns.
@@ -61,15 +65,33 @@ const char* const Usage = "Usage: hscplay FILE [--wav OUT] [--seconds N] [--trac
     printf("%s\n\n"
            "Plays an HSC-Tracker module through the intro's own player on the virtual PC's OPL2:\n"
            "to the sound device until Ctrl+C, or, with --wav or --trace, as fast as it renders\n"
-           "to files, for one pass of the song or --seconds.\n\n"
+           "to files, for one pass of the song or --seconds. A recording ends with a quarter\n"
+           "of a second of the stopped chip, as the intro's recordings do.\n\n"
            "  --wav OUT      the sound as a 16-bit stereo WAV file at 49,716 Hz\n"
            "  --trace OUT    the chip's register writes and the timer ticks, one a line\n"
-           "  --seconds N    stop after N seconds (above 0, up to 86400)\n"
+           "  --seconds N    stop after N seconds: decimal, from one tick of the BIOS timer\n"
+           "                 that drives the player (18.2 a second: 0.055) to 3600\n"
            "  --help         this text\n\n"
            "Exit codes: 0 played; 1 a module it refuses or a file it cannot read or write,\n"
            "with the reason; 2 a bad command line.\n",
            Usage);
     exit(0);
+}
+
+// The length of a play, in the intro's own rules for seconds; the player moves once
+// a tick of the BIOS timer (18.2 a second), so a length shorter than one plays nothing.
+Nanoseconds ParseLength(const char* text)
+{
+    Nanoseconds length = 0;
+    std::string refusal = std::string("--seconds '") + text + "': ";
+    if (!ParseSeconds(text, length))
+        Misused(refusal + SecondsRule + ", for example --seconds 30.");
+    if (length < TimerTickTime(1)) {
+        char tick[96];
+        snprintf(tick, sizeof tick, "(%.1f a second): %.3f s.", 1e9 / TimerTickTime(1), TimerTickTime(1) / 1e9);
+        Misused(refusal + "the length must be at least one tick of the BIOS timer that drives the player " + tick);
+    }
+    return length;
 }
 
 PlayOptions ParseArguments(int argc, char** argv)
@@ -83,10 +105,7 @@ PlayOptions ParseArguments(int argc, char** argv)
         } else if (argument == "--trace" && hasValue) {
             options.tracePath = argv[++i];
         } else if (argument == "--seconds" && hasValue) {
-            char* end = nullptr;
-            options.seconds = strtod(argv[++i], &end);
-            if (*end != '\0' || !(options.seconds > 0) || options.seconds > 86400)
-                Misused("--seconds takes a number of seconds above 0 and up to 86400.");
+            options.length = ParseLength(argv[++i]);
         } else if (argument == "--help" || argument == "-h") {
             PrintHelp();
         } else if (argument[0] != '-' && options.modulePath.empty()) {
@@ -109,9 +128,10 @@ std::vector<uint8_t> LoadModule(const std::string& path)
     std::vector<uint8_t> module(MaxModuleSize + 1);
     size_t size = fread(module.data(), 1, module.size(), file);
     bool failed = ferror(file);
+    int error = errno;
     fclose(file);
     if (failed)
-        Fail(path + ": cannot read the file.");
+        Fail(path + ": cannot read the file (" + strerror(error) + ").");
     module.resize(size);
     return module;
 }
@@ -152,9 +172,9 @@ int main(int argc, char** argv)
     VpcPowerOn(Machine, VpcConfig{});
     bool tracing = !options.tracePath.empty();
     if (tracing && !TraceFileOpen(options.tracePath))
-        Fail(options.tracePath + ": cannot write the file.");
+        Fail(options.tracePath + ": cannot write the file (" + strerror(errno) + ").");
     if (!options.wavPath.empty() && !(Recording = WavOpen(options.wavPath)))
-        Fail(options.wavPath + ": cannot write the file.");
+        Fail(options.wavPath + ": cannot write the file (" + strerror(errno) + ").");
     bool rendering = tracing || Recording;
     if (!rendering) {
         std::string error;
@@ -164,10 +184,14 @@ int main(int argc, char** argv)
     }
     VpcSetAudioSink(SendAudio);
     signal(SIGINT, StopOnSignal);
+    // A reader that goes away (a closed pipe) is a write that fails, with its reason.
+    signal(SIGPIPE, SIG_IGN);
+    // A crash or a stray signal leaves no half-written temporary behind.
+    RemoveTemporariesOnDeadlySignals();
 
     // Rendering ends where the song first comes round again unless told a length;
     // playing goes on until --seconds or Ctrl-C.
-    Nanoseconds end = options.seconds > 0 ? static_cast<Nanoseconds>(options.seconds * NsPerSecond) : INT64_MAX;
+    Nanoseconds end = options.length > 0 ? options.length : INT64_MAX;
     bool cameRound = false;
     uint8_t lastPosition = 0;
     VpcOnTick([&](int64_t) {
@@ -178,7 +202,7 @@ int main(int argc, char** argv)
     MusicStart(module.data());
     auto started = std::chrono::steady_clock::now();
     int64_t tick = 1;
-    while (!Interrupted && TimerTickTime(tick) <= end && !(rendering && options.seconds == 0 && cameRound)) {
+    while (!Interrupted && TimerTickTime(tick) <= end && !(rendering && options.length == 0 && cameRound)) {
         VpcAdvanceTo(TimerTickTime(tick++));
         if (!rendering) {
             // Keep virtual time a little ahead of the wall clock: what is queued plays.
@@ -192,8 +216,16 @@ int main(int argc, char** argv)
     MusicStop();
     ShowProgress(module, VpcNow() / 1e9);
     fprintf(stderr, "\n");
-    std::string problem;
-    if (!TraceFileClose(problem) || (Recording && !WavClose(problem)))
+    // The trace ends at the stop, the recording after its tail, as the intro's do; each
+    // file is completed whether or not the other could be.
+    std::string problem, later;
+    bool traced = TraceFileClose(problem);
+    bool recorded = true;
+    if (Recording) {
+        RunRecordingTail();
+        recorded = WavClose(traced ? problem : later);
+    }
+    if (!traced || !recorded)
         Fail(problem);
     if (Playing)
         AudioClose();

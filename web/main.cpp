@@ -3,6 +3,7 @@
 // whenever the page asks. The page reads its address itself and hands over what it
 // asks for, already checked, as arguments: --seed N, --key NANOSECONDS:NAME, --no-opl.
 #include <string.h>
+#include "session/numbers.h"
 #include "session/session.h"
 #include "web/front.h"
 #include "web/page.h"

@@ -9,3 +9,5 @@
 bool SaveScreenshot(const std::string& path, std::string& problem);
 // The text screen: 25 lines of 80 cells "CCAA", then "cursor COL ROW" (1-based).
 bool SaveTextDump(const std::string& path, std::string& problem);
+// The cell dump beside a text-mode shot: "x.png" gives "x.txt".
+std::string ShotTextPath(const std::string& path);

@@ -2,12 +2,10 @@
 #include "native/files/trace_file.h"
 #include <errno.h>
 #include <stdio.h>
-#include "machine/vpc/vpc.h"
-#include "native/files/file_problem.h"
+#include "native/files/output_file.h"
+#include "session/session.h"
 
-static FILE* File;
-static std::string Path;
-static int WriteError; // errno of the first write that failed; 0 if none
+static OutputFile Trace;
 
 std::string FormatTraceEvent(const TraceEvent& event)
 {
@@ -32,18 +30,23 @@ std::string FormatTraceEvent(const TraceEvent& event)
 
 static void WriteEvent(const TraceEvent& event)
 {
+    if (Trace.writeError)
+        return;
     std::string line = FormatTraceEvent(event);
-    if ((fputs(line.c_str(), File) < 0 || fputc('\n', File) < 0) && !WriteError)
-        WriteError = errno;
+    if (fputs(line.c_str(), Trace.file) < 0 || fputc('\n', Trace.file) < 0) {
+        // The first failed write stops the run; the rest of the trace is not worth making.
+        NoteWriteError(Trace);
+        SessionStopForOutput(FileProblem(Trace.path, Trace.writeError));
+    }
 }
 
 bool TraceFileOpen(const std::string& path)
 {
-    File = fopen(path.c_str(), "w");
-    if (!File)
+    int error = 0;
+    if (!OpenOutputFile(Trace, path, error)) {
+        errno = error;
         return false;
-    Path = path;
-    WriteError = 0;
+    }
     VpcSetTraceSink(WriteEvent);
     return true;
 }
@@ -51,9 +54,7 @@ bool TraceFileOpen(const std::string& path)
 bool TraceFileClose(std::string& problem)
 {
     VpcSetTraceSink(nullptr);
-    if (!File)
+    if (!Trace.file)
         return true;
-    FILE* file = File;
-    File = nullptr;
-    return CloseWrittenFile(file, Path, WriteError, problem);
+    return CompleteOutputFile(Trace, problem);
 }

@@ -1,6 +1,8 @@
 // Video files through ffmpeg: raw RGB frames on its standard input and raw PCM on
 // its descriptor 3. Both pipes are fed from one poll loop, so that ffmpeg waiting on
-// one stream can never stall the run writing the other.
+// one stream can never stall the run writing the other. ffmpeg writes a temporary
+// beside the video, renamed into place only when it has exited with success; an
+// ffmpeg that stops working (a full disk, a fault) is ended, never waited on for ever.
 #include "native/files/video_export.h"
 #include <ctype.h>
 #include <errno.h>
@@ -19,6 +21,7 @@
 #include <vector>
 #include "machine/vpc/opl2.h"
 #include "machine/vpc/vpc.h"
+#include "native/files/output_file.h"
 #include "session/session.h"
 
 extern char** environ;
@@ -35,9 +38,25 @@ struct Stream {
 // the next picture: frames wait in memory for up to this long instead of blocking.
 const int MostFramesWaiting = 12;
 
+// ffmpeg has stopped when for this long it has neither taken a byte nor used CPU time;
+// it is then ended with SIGTERM, and with SIGKILL if it is still there after the second
+// figure. A working ffmpeg finishing its file after the input's end (encoders flushing
+// the frames they hold back, the MP4's index moved to the front) keeps using CPU time,
+// however busy the machine; it gets at most the third figure.
+const double StallSeconds = 5;
+const double KillSeconds = 2;
+const double LongestFinishSeconds = 120;
+// How often a wait on ffmpeg looks at the signals and the clock.
+const int LookMs = 100;
+
 static pid_t Encoder;
 static Stream Video, Audio;
 static std::string VideoPath;
+static OutputFile Output;      // the temporary ffmpeg writes
+static std::string BreakReason; // the sentence of a run stopped for the video
+static long EncoderCpu;         // ffmpeg's CPU time at the last look, in clock ticks
+static timespec LastProgress;   // when ffmpeg last took data or used CPU time
+static int StopsAtClose;        // stop requests when the run ended
 static int Width, Height;
 static std::vector<uint8_t> Frame;
 static int64_t FramesSent;
@@ -97,7 +116,9 @@ void ScalePicture(const uint32_t* pixels, int width, int height, uint8_t* rgb, i
 
 // The encoders: H.264 and AAC for MP4 players everywhere; VP9 and Opus for WebM.
 // Opus and most AAC players want 48 kHz, so the OPL2's 49,716 Hz is resampled.
-static std::vector<std::string> EncoderArguments(const std::string& ffmpeg, const std::string& path)
+// `path` names the container; ffmpeg writes `file`, its temporary.
+static std::vector<std::string> EncoderArguments(const std::string& ffmpeg, const std::string& path,
+                                                 const std::string& file)
 {
     char size[32], rate[32], audioRate[16];
     snprintf(size, sizeof size, "%dx%d", Width, Height);
@@ -119,7 +140,7 @@ static std::vector<std::string> EncoderArguments(const std::string& ffmpeg, cons
                   "-movflags", "+faststart", "-f", "mp4"};
     arguments.insert(arguments.end(), codecs.begin(), codecs.end());
     // "file:" keeps a name with a colon or a leading dash from being read as something else.
-    arguments.push_back("file:" + path);
+    arguments.push_back("file:" + file);
     return arguments;
 }
 
@@ -137,6 +158,50 @@ static bool OpenPipe(int& readEnd, int& writeEnd)
     return readEnd >= 0 && writeEnd >= 0;
 }
 
+static double SecondsSince(const timespec& start)
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) / 1e9;
+}
+
+// ffmpeg's user and system time so far, in clock ticks, all its threads included; -1
+// once it has gone.
+static long CpuTicks(pid_t pid)
+{
+    char name[64];
+    snprintf(name, sizeof name, "/proc/%d/stat", static_cast<int>(pid));
+    FILE* file = fopen(name, "r");
+    if (!file)
+        return -1;
+    char line[1024];
+    size_t length = fread(line, 1, sizeof line - 1, file);
+    fclose(file);
+    line[length] = 0;
+    // The command's name, in parentheses, may hold spaces: the fields after it count
+    // from its closing one. utime and stime are the 14th and 15th fields.
+    const char* at = strrchr(line, ')');
+    unsigned long user = 0, system = 0;
+    if (!at || sscanf(at + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
+        return -1;
+    return static_cast<long>(user + system);
+}
+
+static void NoteProgress() { clock_gettime(CLOCK_MONOTONIC, &LastProgress); }
+
+// Whether ffmpeg has neither taken data nor used CPU time for StallSeconds.
+static bool Stalled()
+{
+    if (SecondsSince(LastProgress) < 1)
+        return false; // it took data a moment ago: no need to look at its CPU time
+    long cpu = CpuTicks(Encoder);
+    if (cpu != EncoderCpu) {
+        EncoderCpu = cpu;
+        NoteProgress();
+    }
+    return SecondsSince(LastProgress) > StallSeconds;
+}
+
 bool VideoOpen(const std::string& ffmpeg, const std::string& path, int width, int height, std::string& error)
 {
     VideoPath = path;
@@ -147,14 +212,21 @@ bool VideoOpen(const std::string& ffmpeg, const std::string& path, int width, in
     Audio = Stream();
     FramesSent = AudioFramesSent = 0;
     Broken = Progress = false;
-    signal(SIGPIPE, SIG_IGN);
+    EncoderCpu = -1;
 
+    int failure = 0;
+    if (!CreateOutputFile(Output, path, failure)) {
+        error = "--video '" + path + "': the file cannot be made: " + strerror(failure) + ".";
+        return false;
+    }
     int videoRead, audioRead;
     if (!OpenPipe(videoRead, Video.fd) || !OpenPipe(audioRead, Audio.fd)) {
         error = "Cannot make pipes to ffmpeg.";
+        AbandonOutputFile(Output);
         return false;
     }
-    std::vector<std::string> arguments = EncoderArguments(ffmpeg, path);
+    std::vector<std::string> arguments =
+        EncoderArguments(ffmpeg, path, Output.temporary.empty() ? path : Output.temporary);
     std::vector<char*> argv;
     for (std::string& argument : arguments)
         argv.push_back(&argument[0]);
@@ -175,9 +247,10 @@ bool VideoOpen(const std::string& ffmpeg, const std::string& path, int width, in
     close(videoRead);
     close(audioRead);
     if (failed) {
-        error = "Cannot start " + ffmpeg + ".";
+        error = "Cannot start " + ffmpeg + ": " + strerror(failed) + ".";
         close(Video.fd);
         close(Audio.fd);
+        AbandonOutputFile(Output);
         return false;
     }
     // A frame is megabytes: a larger pipe means fewer trips through the poll loop.
@@ -186,6 +259,7 @@ bool VideoOpen(const std::string& ffmpeg, const std::string& path, int width, in
     fcntl(Audio.fd, F_SETFL, O_NONBLOCK);
     Progress = isatty(2);
     clock_gettime(CLOCK_MONOTONIC, &Started);
+    NoteProgress();
     return true;
 }
 
@@ -193,7 +267,9 @@ bool VideoOpen(const std::string& ffmpeg, const std::string& path, int width, in
 static void Break()
 {
     Broken = true;
-    throw SessionStop{2, StopReason::OutputFailed, "ffmpeg stopped before the end of the run; the video is not complete."};
+    BreakReason = "ffmpeg stopped taking the video before the end of the run: '" + VideoPath +
+                  "' is not complete and was not kept.";
+    throw SessionStop{2, StopReason::OutputFailed, BreakReason.c_str()};
 }
 
 // Writes what the pipe takes now; false when ffmpeg no longer reads it.
@@ -205,6 +281,8 @@ static bool Feed(Stream& stream)
     ssize_t written = write(stream.fd, stream.pending.data() + stream.start, size);
     if (written < 0)
         return errno == EAGAIN || errno == EINTR;
+    if (written > 0)
+        NoteProgress();
     stream.start += static_cast<size_t>(written);
     if (stream.start == stream.pending.size()) {
         stream.pending.clear();
@@ -219,18 +297,24 @@ static bool Feed(Stream& stream)
 static size_t Backlog(const Stream& stream) { return stream.pending.size() - stream.start; }
 
 // Feeds both pipes whenever ffmpeg takes data, until no more than `videoBacklog`
-// bytes of video wait (and, when `drain`, no audio either).
+// bytes of video wait (and, when `drain`, no audio either); false when ffmpeg no longer
+// reads or has stalled. While the run goes on, a stop asked for (a signal, another
+// output that failed) is thrown from here; once it has ended, a new one gives up.
 static bool Pump(size_t videoBacklog, bool drain)
 {
     while (Backlog(Video) > videoBacklog || (drain && Backlog(Audio) > 0)) {
         pollfd fds[2] = {{Video.fd, static_cast<short>(Backlog(Video) ? POLLOUT : 0), 0},
                          {Audio.fd, static_cast<short>(Backlog(Audio) ? POLLOUT : 0), 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
+        int ready = poll(fds, 2, LookMs);
+        if (ready < 0 && errno != EINTR)
             return false;
-        }
-        if ((fds[0].revents && !Feed(Video)) || (fds[1].revents && !Feed(Audio)))
+        if (!drain)
+            SessionCheckStop();
+        else if (SessionStopRequests() != StopsAtClose)
+            return false;
+        if (ready > 0 && ((fds[0].revents && !Feed(Video)) || (fds[1].revents && !Feed(Audio))))
+            return false;
+        if (Stalled())
             return false;
     }
     return true;
@@ -241,13 +325,6 @@ static void Append(Stream& stream, const uint8_t* data, size_t size)
     stream.pending.insert(stream.pending.end(), data, data + size);
     if (!Feed(stream))
         Break();
-}
-
-static double SecondsSince(const timespec& start)
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec - start.tv_sec) + (now.tv_nsec - start.tv_nsec) / 1e9;
 }
 
 static double VideoSeconds() { return double(FramesSent) * VgaRateDenominator / VgaRateNumerator; }
@@ -284,22 +361,70 @@ void VideoAddAudio(const int16_t* frames, int count)
     AudioFramesSent += count;
 }
 
+// Waits up to `seconds` for ffmpeg to exit; whether it did, its status in `status`.
+static bool Reaped(double seconds, int& status)
+{
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        pid_t pid = waitpid(Encoder, &status, WNOHANG);
+        if (pid == Encoder)
+            return true;
+        if (pid < 0 && errno != EINTR) {
+            status = -1; // not an exit: a failure
+            return true;
+        }
+        if (SecondsSince(start) > seconds)
+            return false;
+        usleep(LookMs * 1000);
+    }
+}
+
+// After its input's end: ffmpeg's exit status, or false once it has been ended for
+// stalling, for taking too long or for a new stop asked for meanwhile.
+static bool EncoderFinished(int& status)
+{
+    // The grace counts from ffmpeg's last sign of work: one that had already stalled
+    // while it was fed is ended at once.
+    timespec closed;
+    clock_gettime(CLOCK_MONOTONIC, &closed);
+    while (!Reaped(LookMs / 1000.0, status))
+        if (Stalled() || SecondsSince(closed) > LongestFinishSeconds || SessionStopRequests() != StopsAtClose) {
+            // Its own group: whatever it started ends with it.
+            kill(-Encoder, SIGTERM);
+            if (!Reaped(KillSeconds, status)) {
+                kill(-Encoder, SIGKILL);
+                Reaped(LongestFinishSeconds, status);
+            }
+            return false;
+        }
+    return true;
+}
+
 bool VideoClose(std::string& error)
 {
+    StopsAtClose = SessionStopRequests();
     bool sent = !Broken && Pump(0, true);
     close(Video.fd);
     close(Audio.fd);
     Video = Stream();
     Audio = Stream();
     int status = 0;
-    while (waitpid(Encoder, &status, 0) < 0 && errno == EINTR) {
-    }
+    bool finished = EncoderFinished(status);
     if (Progress)
         fprintf(stderr, "\n");
-    if (!sent || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        error = "ffmpeg could not write the video '" + VideoPath + "'.";
+    if (!finished) {
+        AbandonOutputFile(Output);
+        error = "ffmpeg stopped working on the video '" + VideoPath + "' and was ended; the video was not kept.";
         return false;
     }
+    if (!sent || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        AbandonOutputFile(Output);
+        error = "ffmpeg could not write the video '" + VideoPath + "'; the video was not kept.";
+        return false;
+    }
+    if (!PublishOutputFile(Output, error))
+        return false;
     printf("Wrote %s: %dx%d at %.3f frames a second, %lld frames (%.2f s), sound %.2f s.\n", VideoPath.c_str(),
            Width, Height, double(VgaRateNumerator) / VgaRateDenominator, static_cast<long long>(FramesSent),
            VideoSeconds(), double(AudioFramesSent) / OplSampleRate);

@@ -2,13 +2,12 @@
 #include "native/files/wav_file.h"
 #include <errno.h>
 #include <stdio.h>
-#include "native/files/file_problem.h"
 #include "machine/vpc/opl2.h"
+#include "native/files/output_file.h"
+#include "session/session.h"
 
-static FILE* File;
-static std::string Path;
+static OutputFile Wav;
 static uint32_t Frames;
-static int WriteError; // errno of the first write that failed; 0 if none
 
 static void Put32(uint8_t* at, uint32_t value)
 {
@@ -16,7 +15,18 @@ static void Put32(uint8_t* at, uint32_t value)
         at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
-static void WriteHeader()
+// The first failed write stops the run; the rest of the file is not worth making.
+static void WriteFailed()
+{
+    if (!Wav.writeError) {
+        NoteWriteError(Wav);
+        SessionStopForOutput(FileProblem(Wav.path, Wav.writeError));
+    }
+}
+
+// At the start the file is empty; at the end the header is written again over the
+// first, with the sizes (which a pipe cannot take back: that fails then).
+static void WriteHeader(bool again)
 {
     uint8_t header[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
                           1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
@@ -24,25 +34,25 @@ static void WriteHeader()
     Put32(header + 24, OplSampleRate);
     Put32(header + 28, OplSampleRate * 4);
     Put32(header + 40, Frames * 4);
-    if ((fseek(File, 0, SEEK_SET) != 0 || fwrite(header, sizeof header, 1, File) != 1) && !WriteError)
-        WriteError = errno;
+    if ((again && fseek(Wav.file, 0, SEEK_SET) != 0) || fwrite(header, sizeof header, 1, Wav.file) != 1)
+        WriteFailed();
 }
 
 bool WavOpen(const std::string& path)
 {
-    File = fopen(path.c_str(), "wb");
-    Path = path;
     Frames = 0;
-    WriteError = 0;
-    if (!File)
+    int error = 0;
+    if (!OpenOutputFile(Wav, path, error)) {
+        errno = error;
         return false;
-    WriteHeader();
+    }
+    WriteHeader(false);
     return true;
 }
 
 void WavWrite(const int16_t* frames, int count)
 {
-    if (!File || count <= 0)
+    if (!Wav.file || Wav.writeError || count <= 0)
         return;
     uint8_t bytes[4096];
     for (int done = 0; done < count;) {
@@ -52,8 +62,10 @@ void WavWrite(const int16_t* frames, int count)
             bytes[i * 2] = sample & 0xFF;
             bytes[i * 2 + 1] = sample >> 8;
         }
-        if (fwrite(bytes, 4, chunk, File) != static_cast<size_t>(chunk) && !WriteError)
-            WriteError = errno;
+        if (fwrite(bytes, 4, chunk, Wav.file) != static_cast<size_t>(chunk)) {
+            WriteFailed();
+            return;
+        }
         done += chunk;
     }
     Frames += count;
@@ -61,10 +73,9 @@ void WavWrite(const int16_t* frames, int count)
 
 bool WavClose(std::string& problem)
 {
-    if (!File)
+    if (!Wav.file)
         return true;
-    WriteHeader();
-    FILE* file = File;
-    File = nullptr;
-    return CloseWrittenFile(file, Path, WriteError, problem);
+    if (!Wav.writeError)
+        WriteHeader(true);
+    return CompleteOutputFile(Wav, problem);
 }

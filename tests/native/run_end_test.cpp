@@ -1,7 +1,7 @@
 // Every way a run ends completes its outputs: a WAV file's header tells its true
 // length, a trace ends on a whole line, a text dump is whole, a video is closed so
-// that players read it; and SIGINT and SIGTERM end a run with 130 and 143, headless
-// and in the window alike. A recording ends in the silence of the stopped chip.
+// that players read it; and SIGINT, SIGTERM and SIGHUP end a run with 130, 143 and
+// 129, headless and in the window alike. A recording ends in the silence of the stopped chip.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <math.h>
@@ -10,43 +10,13 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
+#include "tests/reliability/headless_run.h"
 #include "tests/support/child_process.h"
 #include "tests/support/commands.h"
 #include "tests/support/files.h"
 #include "tests/support/media_files.h"
 
 namespace {
-
-// A WAV file whose header's sizes agree with the file's; its samples in `samples`.
-::testing::AssertionResult WholeWav(const std::string& path, std::vector<int16_t>* samples = nullptr)
-{
-    std::string bytes = ReadFile(path);
-    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(36, 4, "data") != 0)
-        return ::testing::AssertionFailure() << path << " has no WAV header (" << bytes.size() << " bytes)";
-    uint32_t riff, data;
-    memcpy(&riff, bytes.data() + 4, 4);
-    memcpy(&data, bytes.data() + 40, 4);
-    if (data != bytes.size() - 44 || riff != bytes.size() - 8)
-        return ::testing::AssertionFailure() << path << ": the header says " << data << " data bytes, the file has "
-                                             << bytes.size() - 44;
-    if (samples) {
-        samples->resize(data / 2);
-        memcpy(samples->data(), bytes.data() + 44, data);
-    }
-    return ::testing::AssertionSuccess();
-}
-
-// A trace whose last line is whole, and a text dump of 25 rows and the cursor.
-::testing::AssertionResult WholeText(const std::string& path, size_t lines)
-{
-    std::string text = ReadFile(path);
-    if (text.empty() || text.back() != '\n')
-        return ::testing::AssertionFailure() << path << " does not end on a whole line";
-    size_t count = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
-    if (lines && count != lines)
-        return ::testing::AssertionFailure() << path << " has " << count << " lines, not " << lines;
-    return ::testing::AssertionSuccess();
-}
 
 // Starts the program, waits `seconds`, sends `signal`; its exit code.
 int SignalledRun(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
@@ -112,7 +82,8 @@ TEST_P(HeadlessSignal, EndsTheWindowTheSameWay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, HeadlessSignal,
-                         ::testing::Values(SignalCase{"Interrupt", SIGINT, 130}, SignalCase{"Terminate", SIGTERM, 143}),
+                         ::testing::Values(SignalCase{"Interrupt", SIGINT, 130}, SignalCase{"Terminate", SIGTERM, 143},
+                                           SignalCase{"HangUp", SIGHUP, 129}),
                          [](const ::testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 // The intro stops the music 20 ms after it starts to fade it: the recording goes on

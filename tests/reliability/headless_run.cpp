@@ -3,10 +3,12 @@
 
 #include <adplug/nemuopl.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 
 #include "machine/vpc/opl2.h"
+#include "tests/support/files.h"
 
 ProgramResult RunHeadless(const std::string& arguments, const std::string& folder)
 {
@@ -45,4 +47,33 @@ int OplPeakAfterTrace(const std::vector<TraceEvent>& trace, int after, int tail)
     renderTo(end + NsPerMs * (after - tail), false);
     renderTo(end + NsPerMs * after, true);
     return peak;
+}
+
+::testing::AssertionResult WholeWav(const std::string& path, std::vector<int16_t>* samples)
+{
+    std::string bytes = ReadFile(path);
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(36, 4, "data") != 0)
+        return ::testing::AssertionFailure() << path << " has no WAV header (" << bytes.size() << " bytes)";
+    uint32_t riff, data;
+    memcpy(&riff, bytes.data() + 4, 4);
+    memcpy(&data, bytes.data() + 40, 4);
+    if (data != bytes.size() - 44 || riff != bytes.size() - 8)
+        return ::testing::AssertionFailure() << path << ": the header says " << data << " data bytes, the file has "
+                                             << bytes.size() - 44;
+    if (samples) {
+        samples->resize(data / 2);
+        memcpy(samples->data(), bytes.data() + 44, data);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult WholeText(const std::string& path, size_t lines)
+{
+    std::string text = ReadFile(path);
+    if (text.empty() || text.back() != '\n')
+        return ::testing::AssertionFailure() << path << " does not end on a whole line";
+    size_t count = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (lines && count != lines)
+        return ::testing::AssertionFailure() << path << " has " << count << " lines, not " << lines;
+    return ::testing::AssertionSuccess();
 }

@@ -60,8 +60,8 @@ TEST(HostileEnvironment, UnwritableOutputsGiveOneLineAndCode2)
         std::string arguments;
         std::string message;
     } cases[] = {
-        {"--trace /proc/version", "Cannot write the file '/proc/version'."},
-        {"--shot 1:/proc/shot.png", "Cannot write the file '/proc/shot.png'."},
+        {"--trace /proc/version", "--trace '/proc/version': the file cannot be made: "},
+        {"--shot 1:/proc/shot.png", "--shot '1:/proc/shot.png': the file cannot be made: "},
         {"--wav /dev/full", "Could not complete the file '/dev/full': No space left on device."},
         {"--trace /dev/full", "Could not complete the file '/dev/full': No space left on device."},
         {"--text-dump /dev/full", "Could not complete the file '/dev/full': No space left on device."},
@@ -73,7 +73,7 @@ TEST(HostileEnvironment, UnwritableOutputsGiveOneLineAndCode2)
         EXPECT_EQ(LineCount(result.errors), 1u) << test.arguments << ": " << result.errors;
         EXPECT_NE(result.errors.find(test.message), std::string::npos) << test.arguments << ": " << result.errors;
     }
-    // A file that could not be completed is taken away, but never the device it was sent to.
+    // A device is written directly: it is never taken away, nor the link to it.
     struct stat full;
     EXPECT_TRUE(stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode)) << "/dev/full is no longer a device";
     EXPECT_EQ(RunCommand("test -L '" + fullPicture + "'"), 0) << "the link to /dev/full was taken away";

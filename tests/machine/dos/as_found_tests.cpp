@@ -72,7 +72,9 @@ TEST(DosAsFound, ABrokenRunThenANormalOne)
     setup.name = "break-then-run";
     setup.files = {IntroCom, DosHelper("STATE"), DosHelper("BREAKIN")};
     setup.commands = {"STATE.COM BEFORE.BIN", "BREAKIN.COM G30", "INTRO.COM", "STATE.COM AFTER.BIN"};
-    setup.steps = {AwaitGraphicsStep(30000), WaitStep(3000), KeyStep("space"), AwaitTextStep(30000)};
+    // The break comes 30 ticks (1.6 s of DOSBox's time) into the graphics stage;
+    // the key waits three times as long, as DOSBox's clock may lag on a busy host.
+    setup.steps = {AwaitGraphicsStep(30000), WaitStep(5000), KeyStep("space"), AwaitTextStep(30000)};
     for (const DosStep& step : KeyedRunSteps())
         setup.steps.push_back(step);
     setup.timeoutSeconds = 120;
@@ -107,7 +109,9 @@ struct BreakMoment {
 static const BreakMoment BreakMoments[] = {
     // The text fade takes 64 steps of 20 ms: half a second in.
     {"text fade", "S10", 1000, 1, 1},
-    {"effect", "G30", 3000, 1, 1},
+    // 30 ticks, 1.6 s, into the graphics stage: the key comes three times later,
+    // as DOSBox's clock may lag the host's on a busy machine.
+    {"effect", "G30", 5000, 1, 1},
     // The wipe takes 0.64 s after the key, the closing fade 3.2 s more.
     {"closing fade", "K20", 1000, 1, 1},
     // Sixteen blanks of 40 ms each: a quarter of a second in, after a few of them.

@@ -129,8 +129,7 @@ static void WriteConfig(const std::string& folder, const DosRunSetup& setup)
     out << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
         << "[dosbox]\nmachine=svga_s3\nmemsize=16\ncaptures=" << folder << "/captures\n"
         << "[render]\nframeskip=0\naspect=false\nscaler=none\n"
-        << "[cpu]\ncore=normal\ncputype=" << setup.cpuType << "\ncycles="
-        << (setup.cycles > 0 ? "fixed " + std::to_string(setup.cycles) : std::string("max")) << "\n"
+        << "[cpu]\ncore=normal\ncputype=" << setup.cpuType << "\ncycles=fixed " << setup.cycles << "\n"
         << "[mixer]\nnosound=false\nrate=44100\n"
         << "[sblaster]\n" << (setup.soundCard ? "sbtype=sb16\noplmode=auto\n" : "sbtype=none\noplmode=none\n")
         << "[autoexec]\nmount c \"" << folder << "/c\"\nc:\nRUN.BAT\n";

@@ -33,7 +33,9 @@ struct DosRunSetup {
     std::vector<std::string> commands;  // batch lines, each followed by saving its end
     std::vector<DosStep> steps;
     int timeoutSeconds = 90;            // from DOSBox's start to the end of the batch
-    int cycles = 20000;                 // emulated instructions per millisecond; 0: max
+    // Emulated instructions a millisecond, always fixed: the emulated clock then
+    // does not depend on how busy the host is (cycles=max would).
+    int cycles = 20000;
     std::string cpuType = "386";        // DOSBox's cputype
     bool soundCard = true;              // a Sound Blaster 16 with its OPL, or no card at all
 };

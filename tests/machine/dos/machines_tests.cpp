@@ -1,5 +1,5 @@
-// INTRO.COM on the PCs it may meet: no sound card, a slow 386 and DOSBox at full
-// speed, too little memory. (Runs from other video modes are among the runs in a
+// INTRO.COM on the PCs it may meet: no sound card, a slow 386 and a fast
+// Pentium, too little memory. (Runs from other video modes are among the runs in a
 // row of as_found_tests.cpp.)
 #include <gtest/gtest.h>
 
@@ -36,18 +36,23 @@ const double TicksPerSecond = 1193182.0 / 65536.0;
 struct CpuSetting {
     const char* name;
     const char* cpuType;
-    int cycles;         // 0: max
+    int cycles;         // emulated instructions a millisecond, fixed
     double minimumFps;
 };
 
-// About a 386SX (a thousand instructions a millisecond), and DOSBox as fast as the
-// host lets it run. At 1,000 cycles the intro misses a retrace now and then: 66
-// frames a second when last run, at 386_slow as at 386, where EFFECT.COM, the
-// effect without the music's ticks, draws 73. The floor there keeps it from
-// falling further (every other retrace would be 35).
+// About a 386SX (a thousand instructions a millisecond), and a fast Pentium.
+// Both run at fixed cycles: DOSBox's normal core then counts one cycle an
+// instruction and its clock is emulated, so the frames counted are the same
+// however busy the host is. (At cycles=max DOSBox runs as many instructions as
+// the host's load leaves it: 66.9 frames a second in one busy run of four, so
+// that speed belongs to bench/run, not to a verdict.) At 1,000 cycles the intro
+// misses a retrace now and then: 66 frames a second when last run, at 386_slow
+// as at 386, where EFFECT.COM, the effect without the music's ticks, draws 73.
+// The floor there keeps it from falling further (every other retrace would be
+// 35). At 20,000, as the other DOSBox runs have it, it draws every retrace.
 static const CpuSetting CpuSettings[] = {
     {"Slow386", "386_slow", 1000, 60.0},
-    {"MaxCycles", "pentium_slow", 0, 69.0},
+    {"Pentium", "pentium_slow", 20000, 69.0},
 };
 
 class DosCpu : public ::testing::TestWithParam<CpuSetting> {};
@@ -75,8 +80,9 @@ TEST_P(DosCpu, RunsThroughAndKeepsUpWithTheRetrace)
     command << "FRAMES.COM " << std::hex << phase;
     setup.commands = {command.str()};
     // The count ends 65 ticks after mode 13h, 3.6 s of DOSBox's time, which may
-    // run behind the host's on a busy machine.
-    setup.steps = {AwaitGraphicsStep(60000), WaitStep(7000), KeyStep("space")};
+    // run behind the host's on a busy machine: the key waits nearly three times
+    // as long.
+    setup.steps = {AwaitGraphicsStep(60000), WaitStep(10000), KeyStep("space")};
     setup.timeoutSeconds = 180;
     DosRun run = RunInDosBox(setup);
     ASSERT_EQ(run.failure, "") << run.Describe();
@@ -89,8 +95,8 @@ TEST_P(DosCpu, RunsThroughAndKeepsUpWithTheRetrace)
     int frames = bytes[0] | bytes[1] << 8, ticks = bytes[2] | bytes[3] << 8;
     ASSERT_EQ(ticks, 55) << "the graphics stage ended before the count did";
     double fps = frames * TicksPerSecond / ticks;
-    printf("%s at %s cycles: %d frames in %d ticks, %.2f frames a second\n", cpu.cpuType,
-           cpu.cycles ? std::to_string(cpu.cycles).c_str() : "max", frames, ticks, fps);
+    printf("%s at %d cycles: %d frames in %d ticks, %.2f frames a second\n", cpu.cpuType, cpu.cycles, frames,
+           ticks, fps);
     EXPECT_GE(fps, cpu.minimumFps);
     EXPECT_LE(fps, 71.2);
 }
