@@ -1,4 +1,5 @@
 // The native program: the intro on the virtual PC, in a window or headless.
+#include <errno.h>
 #include <signal.h>
 #include <stdio.h>
 #include <time.h>
@@ -20,9 +21,11 @@ static uint32_t TicksSinceMidnight()
     return TimerTicksAfterMidnight(seconds);
 }
 
+// Messages carry the name the program was started by: peach-mint once installed,
+// intro in the build tree.
 static int Fail(const std::string& message, int code)
 {
-    fprintf(stderr, "intro: %s\n", message.c_str());
+    fprintf(stderr, "%s: %s\n", program_invocation_short_name, message.c_str());
     return code;
 }
 
@@ -96,7 +99,7 @@ int main(int argc, char** argv)
         if (!WindowOpen(options.integerScaling, error))
             return Fail(error, 2);
         if (!AudioOpen(error))
-            fprintf(stderr, "intro: %s\n", error.c_str());
+            fprintf(stderr, "%s: %s\n", program_invocation_short_name, error.c_str());
         WindowAttachToSession();
     }
     if (!AddFileOutputs(options, error))

@@ -1,5 +1,6 @@
 // The progress line of a long headless run, kept up to date twice a second.
 #include "native/progress.h"
+#include <errno.h>
 #include <stdio.h>
 #include <time.h>
 #include <unistd.h>
@@ -24,7 +25,7 @@ static void Show(int64_t)
     LastShown = wall;
     Shown = true;
     double virtualSeconds = VpcNow() / 1e9;
-    fprintf(stderr, "\rintro: %.1f s of the intro, %.0fx real time ", virtualSeconds,
+    fprintf(stderr, "\r%s: %.1f s of the intro, %.0fx real time ", program_invocation_short_name, virtualSeconds,
             virtualSeconds / (wall - Started));
     fflush(stderr);
 }

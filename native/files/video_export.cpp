@@ -332,7 +332,7 @@ static double VideoSeconds() { return double(FramesSent) * VgaRateDenominator / 
 static void ShowProgress()
 {
     double wall = SecondsSince(Started);
-    fprintf(stderr, "\rintro: recording %s: %.1f s of the intro, %.1fx real time ", VideoPath.c_str(),
+    fprintf(stderr, "\r%s: recording %s: %.1f s of the intro, %.1fx real time ", program_invocation_short_name, VideoPath.c_str(),
             VideoSeconds(), wall > 0 ? VideoSeconds() / wall : 0.0);
     fflush(stderr);
 }

@@ -3,6 +3,7 @@
 // program started from a menu runs in / or in a read-only place), and what became of
 // it shown in the window's title for two seconds: stderr is seen by no one there.
 #include <SDL.h>
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -95,9 +96,9 @@ void WindowSaveScreenshot()
     if (!path.empty() && !SaveScreenshot(path, problem))
         path.clear();
     if (path.empty())
-        fprintf(stderr, "intro: %s\n", problem.c_str());
+        fprintf(stderr, "%s: %s\n", program_invocation_short_name, problem.c_str());
     else
-        fprintf(stderr, "intro: saved the screen as %s\n", path.c_str());
+        fprintf(stderr, "%s: saved the screen as %s\n", program_invocation_short_name, path.c_str());
     WindowSetTitle(ScreenshotTitle(path, problem, getenv("HOME")));
     NoteEnds = SDL_GetTicks64() + NoteMilliseconds;
 }

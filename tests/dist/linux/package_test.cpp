@@ -88,6 +88,9 @@ TEST(InstalledProgram, RunsAsTheBuildsDoWithTheBuildAndSourceTreesOutOfSight)
     for (const char* file : {"INTRO.COM", "web/intro.wasm", "web/index.html"})
         EXPECT_TRUE(ReadFile(prefix + "/share/peach-mint/" + file) == ReadFile(std::string(BUILD_DIR) + "/" + file))
             << file << " is not installed as built";
+    // Its messages carry the name it was installed under.
+    EXPECT_EQ(RunCapturing(Quote(prefix + "/bin/peach-mint") + " --seed x", output), 2);
+    EXPECT_EQ(output.rfind("peach-mint: --seed 'x'", 0), 0u) << output;
 }
 
 // The package holds every file where Debian looks for it, owned by root, the
