@@ -28,8 +28,10 @@ void InterruptSetVector(Memory& memory, uint8_t number, FarPtr vector);
 // The far address that stands for `handler` on `number` (the same for the same pair).
 FarPtr InterruptEntryFor(Interrupts& interrupts, uint8_t number, InterruptHandler handler);
 // Runs the handler that the vector table holds for `number`, if it is one of ours.
-// An interrupt raised while a handler runs is dropped, not held: the virtual PC's
-// only interrupts are the timer's tick and Ctrl-Break, and neither is raised from a
-// handler's own code except by a program that would hang a real PC the same way.
+// An interrupt raised while a handler runs is dropped, where a PC's interrupt
+// controller would hold it until the handler ends. Here it cannot arise from a run:
+// the tick and Ctrl-Break come from the clock's events and from keys, one after the
+// other, and no handler lets the clock move; only a handler that raised one itself
+// would meet it.
 void InterruptRaise(Interrupts& interrupts, const Memory& memory, uint8_t number);
 bool operator==(const InterruptEntryRecord& a, const InterruptEntryRecord& b);

@@ -5,7 +5,8 @@
 //
 // The machine is one value, a Vpc: each device a plain struct, with the functions
 // that take it in the device's own header (clock, memory, trace, interrupts, timer,
-// vga, keyboard, opl2, each calling only those before it). A fresh value is a machine
+// vga, keyboard, opl2, dos_prompt, each calling only those before it; the FM cores
+// behind opl2 and the PC keys' table beside them). A fresh value is a machine
 // just switched on: every setting and sink goes back with it. A Vpc can be copied and
 // compared: its clock's events are records, not closures.
 //

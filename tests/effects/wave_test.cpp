@@ -91,5 +91,4 @@ TEST(WaveTables, AreTheSameWithoutACoprocessor)
     EXPECT_EQ(withoutFpu, withFpu);
     EXPECT_EQ(WaveB[13], 71); // 35 sin = 25.514, the closest call to a half
     EXPECT_EQ(BounceTable[10], 163); // 15 sin = 12.504
-    VpcPowerOn(TestMachine(), VpcConfig{});
 }

@@ -208,7 +208,6 @@ TEST_F(MusicTest, StopFallsSilentAtOnce)
     size_t stop = Heard.size();
     MusicStop();
     VpcAdvanceTo(VpcNow() + NsPerSecond);
-    VpcSetAudioSink(nullptr);
     const size_t millisecond = 2 * OplSampleRate / 1000;
     int music = PeakOf(stop - 100 * millisecond, stop);
     EXPECT_GT(music, 1000);

@@ -94,14 +94,11 @@ protected:
     void SetUp() override
     {
         VpcPowerOn(TestMachine(), VpcConfig{});
-        VpcClearTrace();
         VpcCaptureTrace(true);
     }
     void TearDown() override
     {
         MusicStop();
-        VpcCaptureTrace(false);
-        VpcClearTrace();
     }
     // Starts `module` and runs the clock to just after timer tick `ticks`.
     void Play(const TestModule& module, int64_t ticks)

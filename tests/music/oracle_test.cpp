@@ -78,7 +78,6 @@ std::vector<TickWrites> PlayThroughAdPlug(const std::vector<uint8_t>& module, in
 std::vector<TickWrites> PlayThroughOurs(const std::vector<uint8_t>& module, int ticks)
 {
     VpcPowerOn(TestMachine(), VpcConfig{});
-    VpcClearTrace();
     VpcCaptureTrace(true);
     MusicStart(module.data());
     VpcAdvanceTo(TimerTickTime(ticks));

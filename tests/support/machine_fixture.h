@@ -11,11 +11,6 @@
 class MachineTest : public ::testing::Test {
 protected:
     void SetUp() override { StartMachine(VpcConfig{}); }
-    void TearDown() override
-    {
-        VpcCaptureTrace(false);
-        VpcClearTrace();
-    }
     void StartMachine(const VpcConfig& config)
     {
         VpcPowerOn(TestMachine(), config);

@@ -100,7 +100,6 @@ TEST_P(OplPresence, RendersInVirtualTime)
     WriteRegister(0xA0, 0x41);
     WriteRegister(0xB0, 0x32);
     VpcAdvanceTo(NsPerSecond);
-    VpcSetAudioSink(nullptr);
     EXPECT_EQ(Rendered.size(), 2u * OplSampleRate);
     int peak = 0;
     for (int16_t sample : Rendered)
