@@ -28,7 +28,7 @@ struct Options {
     int videoWidth = DefaultVideoWidth;
     int videoHeight = DefaultVideoHeight;
     bool integerScaling = true;
-    const FmCore* fmCore = &NukedFmCore;
+    const FmCore* fmCore = nullptr; // the machine's default, DefaultFmCore
 };
 
 // Fills `options`; on a bad command line returns false with one sentence in `error`.
