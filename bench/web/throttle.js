@@ -2,9 +2,12 @@
 // own throttle (Emulation.setCPUThrottlingRate: 4 for a mid-tier phone, 6 for a
 // low-end one) plays the intro's page, served cross-origin isolated and plainly, and
 // the floor page (floor.html) under the same throttle. Every thread where a page runs
-// script is slowed: the page's main thread and each worker it starts (attached with
-// Target.setAutoAttach, flatten, and throttled on its own session); the audio thread
-// is not, as DevTools does not slow it.
+// script is slowed: the page's main thread by DevTools, and each worker it has or
+// starts (attached with Target.setAutoAttach, flatten) by the bench itself, since
+// Chromium's throttle takes only pages: on the worker's own session it wraps the
+// worker's callbacks (timers, animation frames, messages) so that each one, having
+// run for a time t, keeps the thread busy for (rate - 1) t more, as a CPU that many
+// times slower would. The audio thread is not slowed, as DevTools does not slow it.
 //   node bench/web/throttle.js BUILD_DIR [RATE...]
 // prints, for each rate (1, 4 and 6 unless given): web_dropped_sound_frames_Nx (the
 // sound frames the worklet played as silence because they had not come, over the
@@ -74,6 +77,30 @@ async function connect(profile) {
   };
 }
 
+// Run in a worker: stretches each of its callbacks `rate` times.
+function stretchCallbacks(rate) {
+  const stretch = (callback) => function (...args) {
+    const start = performance.now();
+    try {
+      return callback.apply(this, args);
+    } finally {
+      const until = performance.now() + (performance.now() - start) * (rate - 1);
+      while (performance.now() < until);
+    }
+  };
+  for (const name of ['setTimeout', 'requestAnimationFrame']) {
+    const original = self[name];
+    if (original) self[name] = (callback, ...rest) => original.call(self, stretch(callback), ...rest);
+  }
+  if (self.onmessage) self.onmessage = stretch(self.onmessage);
+  const setPortHandler = Object.getOwnPropertyDescriptor(MessagePort.prototype, 'onmessage').set;
+  Object.defineProperty(MessagePort.prototype, 'onmessage', {
+    set(handler) {
+      setPortHandler.call(this, stretch(handler));
+    },
+  });
+}
+
 // Slows the page at `url` by `rate`, and every worker it has or starts; returns the
 // kinds of target slowed so far (a list that grows as workers start).
 async function throttle(cdp, url, rate) {
@@ -87,11 +114,10 @@ async function throttle(cdp, url, rate) {
   cdp.on(async (message) => {
     if (message.method !== 'Target.attachedToTarget' || message.sessionId !== sessionId) return;
     const child = message.params;
-    try {
-      await cdp.send('Emulation.setCPUThrottlingRate', { rate }, child.sessionId);
-      slowed.push(child.targetInfo.type);
-    } catch (error) {
-      slowed.push(`${child.targetInfo.type} (not slowed: ${error.message})`);
+    if (child.targetInfo.type === 'worker' && rate > 1) {
+      const { exceptionDetails } = await cdp.send('Runtime.evaluate',
+        { expression: `(${stretchCallbacks})(${rate})` }, child.sessionId);
+      slowed.push(exceptionDetails ? `worker (not slowed: ${exceptionDetails.text})` : 'worker');
     }
     if (child.waitingForDebugger) await cdp.send('Runtime.runIfWaitingForDebugger', {}, child.sessionId);
   });

@@ -27,9 +27,9 @@
 
   // The next lead, given the sound made ahead of the audio clock when a tick came
   // (`margin`, seconds), the seconds since the lead last grew and those since the last
-  // tick. A margin under half the lead grows it by half, or by the shortfall if more.
+  // tick. A margin under half the lead grows it by half, and by the shortfall if any.
   function nextLead(lead, margin, calm, elapsed) {
-    if (margin < lead / 2) return Math.min(LeadMost, Math.max(lead * 1.5, lead + lead / 2 - margin));
+    if (margin < lead / 2) return Math.min(LeadMost, lead * 1.5 - Math.min(0, margin));
     if (calm > CalmSeconds) return Math.max(LeadLeast, lead - ShrinkRate * elapsed);
     return lead;
   }
@@ -172,10 +172,7 @@
     showPicture(buffer, rgba, width, height, firstRow, rowCount, timeNs) {
       const rows = rowCount > 0
         ? new Uint8ClampedArray(buffer.slice(rgba + firstRow * width * 4, rgba + (firstRow + rowCount) * width * 4)) : null;
-      const last = notes[notes.length - 1];
-      // A picture that changed nothing only moves the time on.
-      if (!rows && last && !last.message && !last.rows && last.width === width && last.height === height) last.time = timeNs / 1e9;
-      else notes.push({ time: timeNs / 1e9, width, height, first: firstRow, rows });
+      notes.push({ time: timeNs / 1e9, width, height, first: firstRow, rows });
     },
     sendSound(frames, firstFrame) {
       if (clock !== 'audio') return;
