@@ -264,8 +264,9 @@ function runTicks(seconds, stalls) {
 }
 
 test('the lead: a stall shorter than it loses no sound, a longer one grows it, and it shrinks back in calm', () => {
-  // (The lead starts at 0.25 s, grows by half when a tick finds less than half of it
-  // left, and shrinks by 10 ms a second after 5 calm seconds, to no less than 0.1 s.)
+  // (The lead starts at 0.25 s, grows by half, and by any shortfall, when a tick comes
+  // later than half of it, and shrinks by 10 ms a second after 5 calm seconds, to no
+  // less than 0.1 s.)
   const cases = [
     { name: 'ticks on time', stalls: [], seconds: null, lead: [0.09, 0.11] },
     { name: 'a stall of 0.1 s', stalls: [[3, 0.1]], seconds: null, lead: [0.09, 0.11] },

@@ -1,7 +1,7 @@
-// The program (intro.js and intro.wasm) in a worker of its own, away from the page's
-// main thread: it runs the virtual PC a lead ahead of the audio clock, hands its sound
-// straight to the AudioWorklet, and keeps each picture until the audio clock reaches
-// its time, then puts it on the canvas the page gave it. The lead grows when a tick
+// The program (emscripten's glue and intro.wasm) in a worker of its own, away from the
+// page's main thread: it runs the virtual PC a lead ahead of the audio clock, hands
+// its sound straight to the AudioWorklet, and keeps each picture until the audio clock
+// reaches its time, then puts it on the canvas the page gave it. The lead grows when a tick
 // comes late, so that the sound is made before it is due whatever the thread's
 // stalls, and shrinks back in calm; the picture does not depend on it.
 'use strict';
@@ -19,17 +19,18 @@
   // Further behind than this, the program could not run for a while (a suspended
   // device): the run goes on from where it is instead of racing to catch up.
   const MaxLag = 0.5;
-  // Virtual seconds run per tick with ?fast.
-  const FastStep = 0.5;
+  // Virtual seconds run per tick with ?fast, and at most otherwise.
+  const FastStep = 0.5, StepMost = 0.1;
   // The worklet reports its audio frame every few blocks: between reports the clock
   // runs on the worker's own, for at most this long.
   const ReportSlack = 0.1;
 
   // The next lead, given the sound made ahead of the audio clock when a tick came
-  // (`margin`, seconds), the seconds since the lead last grew and those since the last
-  // tick. A margin under half the lead grows it by half, and by the shortfall if any.
-  function nextLead(lead, margin, calm, elapsed) {
-    if (margin < lead / 2) return Math.min(LeadMost, lead * 1.5 - Math.min(0, margin));
+  // (`margin`, seconds), the seconds since the last tick and those since the lead last
+  // grew. A tick later than half the lead grows it by half, and by the shortfall if
+  // any; a margin the program is still catching up does not.
+  function nextLead(lead, margin, elapsed, calm) {
+    if (elapsed > lead / 2) return Math.min(LeadMost, lead * 1.5 - Math.min(0, margin));
     if (calm > CalmSeconds) return Math.max(LeadLeast, lead - ShrinkRate * elapsed);
     return lead;
   }
@@ -160,11 +161,12 @@
       const at = clockSeconds();
       const margin = origin + now - at;
       if (margin < -MaxLag) origin = at - now + lead;
-      const next = nextLead(lead, margin, at - grownAt, at - tickAt);
+      const next = nextLead(lead, margin, at - tickAt, at - grownAt);
       if (next > lead) grownAt = at;
       lead = next;
       tickAt = at;
-      return Math.max(now, at - origin + lead) * 1e9;
+      // Behind, the program catches up a step at a time, so that the pictures keep coming.
+      return (now + Math.max(0, Math.min(StepMost, at - origin + lead - now))) * 1e9;
     },
     takeKey() {
       return keys.length ? keys.shift() : -1;

@@ -261,7 +261,6 @@
     notice.querySelector('button').hidden = !reload;
     notice.hidden = false;
     overlay.hidden = true;
-    say('');
   }
   const Broken = {
     load: 'The program (intro.wasm) is missing or damaged: reload the page, or put the page\'s folder on the server again.',
