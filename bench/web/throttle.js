@@ -14,7 +14,9 @@
 // first run's first 20 s, the rest of that run and 10 s of a second run after "Run
 // again"), the same served plainly (web_plain_dropped_sound_frames_Nx), and
 // web_frames_vs_floor_Nx, the page's animation frames in 20 s over the floor's
-// (each counted with requestAnimationFrame on the page's main thread).
+// (each counted with requestAnimationFrame on the page's main thread) and, where the
+// page's program draws from a worker, web_pictures_vs_floor_Nx, the pictures that
+// worker put on the canvas over the floor's frames.
 'use strict';
 
 const fs = require('node:fs');
@@ -101,10 +103,21 @@ function stretchCallbacks(rate) {
   });
 }
 
+// Run in a worker: counts the pictures it tells the page it has shown.
+function countPictures() {
+  const post = self.postMessage;
+  self.benchPictures = 0;
+  self.postMessage = function (message, ...rest) {
+    if (message && message.shown) self.benchPictures++;
+    return post.call(self, message, ...rest);
+  };
+}
+
 // Slows the page at `url` by `rate`, and every worker it has or starts; returns the
-// kinds of target slowed so far (a list that grows as workers start).
+// kinds of target slowed so far (a list that grows as workers start) and the workers'
+// sessions.
 async function throttle(cdp, url, rate) {
-  const slowed = [];
+  const slowed = [], workers = [];
   const { targetInfos } = await cdp.send('Target.getTargets');
   const target = targetInfos.find((info) => info.type === 'page' && info.url === url);
   if (!target) throw new Error(`no page at ${url}`);
@@ -114,6 +127,10 @@ async function throttle(cdp, url, rate) {
   cdp.on(async (message) => {
     if (message.method !== 'Target.attachedToTarget' || message.sessionId !== sessionId) return;
     const child = message.params;
+    if (child.targetInfo.type === 'worker') {
+      workers.push(child.sessionId);
+      await cdp.send('Runtime.evaluate', { expression: `(${countPictures})()` }, child.sessionId);
+    }
     if (child.targetInfo.type === 'worker' && rate > 1) {
       const { exceptionDetails } = await cdp.send('Runtime.evaluate',
         { expression: `(${stretchCallbacks})(${rate})` }, child.sessionId);
@@ -122,7 +139,7 @@ async function throttle(cdp, url, rate) {
     if (child.waitingForDebugger) await cdp.send('Runtime.runIfWaitingForDebugger', {}, child.sessionId);
   });
   await cdp.send('Target.setAutoAttach', { autoAttach: true, waitForDebuggerOnStart: true, flatten: true }, sessionId);
-  return slowed;
+  return { slowed, workers };
 }
 
 const sleep = (seconds) => new Promise((resolve) => setTimeout(resolve, seconds * 1000));
@@ -144,13 +161,21 @@ function visit(url, rate, isIntro) {
     const cdp = await connect(profile);
     try {
       await page.goto(url);
-      const slowed = await throttle(cdp, url, rate);
+      const { slowed, workers } = await throttle(cdp, url, rate);
+      // The pictures a worker has shown so far, where the page has one.
+      const pictures = async (expression) => {
+        if (!workers.length) return null;
+        const { result } = await cdp.send('Runtime.evaluate', { expression, returnByValue: true }, workers[0]);
+        return result.value;
+      };
       await page.click('#start');
       const started = isIntro ? () => intro.state().clock === 'audio' : () => window.floorState.started;
       await page.waitForFunction(started, null, { timeout: 60000 });
       await page.evaluate(countFrames);
+      await pictures('self.benchPictures = 0');
       await sleep(Seconds);
       const frames = await page.evaluate(() => window.benchFrames);
+      const shown = await pictures('self.benchPictures');
       if (!isIntro) return { frames, slowed };
       const silent = () => page.evaluate(() => {
         const sound = intro.sound();
@@ -162,7 +187,7 @@ function visit(url, rate, isIntro) {
       await page.waitForFunction(() => intro.state().exitCode !== null, null, { timeout: 120000, polling: 250 });
       await page.click('#again');
       await sleep(AgainSeconds);
-      return { frames, slowed, atStart, silent: await silent() };
+      return { frames, shown, slowed, atStart, silent: await silent() };
     } finally {
       cdp.close();
     }
@@ -180,6 +205,8 @@ function visit(url, rate, isIntro) {
       console.log(`web_dropped_sound_frames_${rate}x: ${page.silent} frames (${page.atStart} in the first ${Seconds} s; slowed: ${page.slowed.join(', ')})`);
       console.log(`web_plain_dropped_sound_frames_${rate}x: ${plain.silent} frames (${plain.atStart} in the first ${Seconds} s)`);
       console.log(`web_frames_vs_floor_${rate}x: ${(page.frames / floor.frames).toFixed(3)} x (${page.frames} / ${floor.frames} frames in ${Seconds} s; plain ${plain.frames})`);
+      if (page.shown !== null)
+        console.log(`web_pictures_vs_floor_${rate}x: ${(page.shown / floor.frames).toFixed(3)} x (${page.shown} pictures the worker put on the canvas in ${Seconds} s; plain ${plain.shown})`);
     }
   } finally {
     server.close();
