@@ -264,17 +264,17 @@ function runTicks(seconds, stalls) {
 }
 
 test('the lead: a stall shorter than it loses no sound, a longer one grows it, and it shrinks back in calm', () => {
-  // (The lead starts at 0.25 s, grows by half, and by any shortfall, when a tick comes
-  // later than half of it, and shrinks by 10 ms a second after 5 calm seconds, to no
+  // (The lead starts at 0.5 s, grows by half, and by any shortfall, when a tick comes
+  // later than half of it, and shrinks by 20 ms a second after 5 calm seconds, to no
   // less than 0.1 s.)
   const cases = [
-    { name: 'ticks on time', stalls: [], seconds: null, lead: [0.09, 0.11] },
-    { name: 'a stall of 0.1 s', stalls: [[3, 0.1]], seconds: null, lead: [0.09, 0.11] },
-    { name: 'a stall of 0.2 s', stalls: [[3, 0.2]], seconds: null, lead: [0.24, 0.28] },
-    { name: 'a stall of 0.4 s, longer than the lead', stalls: [[3, 0.4]], seconds: [0.1, 0.2], lead: [0.4, 0.45] },
-    { name: 'the same stall twice', stalls: [[3, 0.4], [6, 0.4]], seconds: [0.1, 0.2], lead: [0.7, 0.76] },
+    { name: 'ticks on time', stalls: [], seconds: null, lead: [0.19, 0.21] },
+    { name: 'a stall of 0.2 s', stalls: [[3, 0.2]], seconds: null, lead: [0.19, 0.21] },
+    { name: 'a stall of 0.4 s', stalls: [[3, 0.4]], seconds: null, lead: [0.5, 0.54] },
+    { name: 'a stall of 0.7 s, longer than the lead', stalls: [[3, 0.7]], seconds: [0.2, 0.3], lead: [0.72, 0.77] },
+    { name: 'the same stall twice', stalls: [[3, 0.7], [6, 0.7]], seconds: [0.2, 0.3], lead: [0.8, 0.86] },
     // The run goes on from where it was rather than racing to catch up.
-    { name: 'a stall of 1.5 s (a suspended device)', stalls: [[3, 1.5]], seconds: [1.45, 1.55], lead: [0.85, 0.95] },
+    { name: 'a stall of 1.5 s (a suspended device)', stalls: [[3, 1.5]], seconds: [1.45, 1.6], lead: [0.75, 0.85] },
   ];
   const results = cases.map((c) => runTicks(20, c.stalls));
   cases.forEach((c, i) => {
@@ -283,6 +283,6 @@ test('the lead: a stall shorter than it loses no sound, a longer one grows it, a
     else assert.equal(lost, 0, `${c.name}: frames lost`);
     assert.ok(lead >= c.lead[0] && lead <= c.lead[1], `${c.name}: lead ${lead.toFixed(3)} s at the end`);
   });
-  // The second stall of 0.4 s found the lead grown: it lost nothing more.
+  // The second stall of 0.7 s found the lead grown: it lost nothing more.
   assert.equal(results[4].lost, results[3].lost);
 });

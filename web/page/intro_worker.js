@@ -1,8 +1,8 @@
 // The program (emscripten's glue and intro.wasm) in a worker of its own, away from the
 // page's main thread: it runs the virtual PC a lead ahead of the audio clock, hands
 // its sound straight to the AudioWorklet, and keeps each picture until the audio clock
-// reaches its time, then puts it on the canvas the page gave it. The lead grows when a tick
-// comes late, so that the sound is made before it is due whatever the thread's
+// reaches its time, then puts it on the canvas the page gave it. The lead grows when
+// a tick comes late, so that the sound is made before it is due whatever the thread's
 // stalls, and shrinks back in calm; the picture does not depend on it.
 'use strict';
 
@@ -13,9 +13,9 @@
   const SampleRate = 49716;
   // Seconds the virtual PC runs ahead of the audio clock: at the start, at least and at
   // most (the worklet's ring holds 1.3 s).
-  const LeadStart = 0.25, LeadLeast = 0.1, LeadMost = 1;
+  const LeadStart = 0.5, LeadLeast = 0.1, LeadMost = 1;
   // Calm seconds before the lead shrinks, and its shrinking, in seconds a second.
-  const CalmSeconds = 5, ShrinkRate = 0.01;
+  const CalmSeconds = 5, ShrinkRate = 0.02;
   // Further behind than this, the program could not run for a while (a suspended
   // device): the run goes on from where it is instead of racing to catch up.
   const MaxLag = 0.5;
