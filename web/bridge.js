@@ -1,5 +1,5 @@
 // The program's imports from the page (declared in page.h): each one hands over to
-// the Page object that page/page.js puts on the Module before the program starts.
+// the Page object that page/intro_worker.js puts on the Module before the program starts.
 mergeInto(LibraryManager.library, {
   WebWaitFrame: function () {
     return Asyncify.handleSleep(function (wakeUp) {

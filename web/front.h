@@ -10,17 +10,15 @@ void ShowScreen();
 // The next picture shown is put on the canvas whole.
 void ForgetShownScreen();
 
-// Keeps the OPL2's output until it is handed to the page: by SendSoundWhenDue once
-// enough has gathered, by FlushSound at once.
+// Keeps the OPL2's output until FlushSound hands it to the page.
 void QueueSound(const int16_t* frames, int count);
-void SendSoundWhenDue();
 void FlushSound();
 // The next sound handed over is the first of a run.
 void ResetSound();
 
 // Shows the screen as it is and sleeps until the page starts the run (the first on
-// a click: browsers start sound only after a gesture), then paces the virtual clock
-// on the page's clock from then on.
+// a click: browsers start sound only after a gesture), then keeps the virtual clock
+// ahead of the page's clock from then on.
 void StartPacing();
 // Stops the run where it is and holds its picture, for good.
 void HoldPicture(int64_t);

@@ -1,13 +1,13 @@
-// The virtual clock on the page's clock. At each animation frame the intro runs
-// until the first vertical retrace at or after the time the page's clock has
-// reached, that frame goes on the canvas, and the program sleeps until the next
-// animation frame; keys typed in between reach the keyboard when it wakes.
+// The virtual clock ahead of the page's clock. At each tick of the page's worker the
+// intro runs up to the time the page asks for (its audio clock and a lead, so that the
+// sound is made before it is due), every retrace on the way is drawn and handed to the
+// page, which shows each picture when its time comes, and the program sleeps until the
+// next tick; keys typed in between reach the keyboard when it wakes.
 #include "session/session.h"
 #include "web/front.h"
 #include "web/page.h"
 
 static Nanoseconds Target;
-static bool FrameReady;
 static bool ShownWaiting;
 
 static void TakeKeys()
@@ -23,13 +23,11 @@ static void TakeKeys()
     }
 }
 
-// The frame is complete when its retrace starts: the one the page waits for is kept.
-static void OnRetrace(int64_t frame)
+// The frame is complete when its retrace starts.
+static void OnRetrace(int64_t)
 {
-    if (VgaFrameStart(frame) < Target)
-        return;
     DrawScreen();
-    FrameReady = true;
+    ShowScreen();
 }
 
 static void ShowWaiting()
@@ -42,11 +40,9 @@ static void ShowWaiting()
 
 static void Step()
 {
-    if (!FrameReady)
+    if (VpcNow() < Target)
         return;
-    FrameReady = false;
-    SendSoundWhenDue();
-    ShowScreen();
+    FlushSound();
     ShowWaiting();
     WebWaitFrame();
     TakeKeys();
@@ -55,14 +51,13 @@ static void Step()
 
 void StartPacing()
 {
-    FrameReady = false;
     ShownWaiting = false;
     ResetSound();
     ForgetShownScreen();
     DrawScreen();
     ShowScreen();
     WebWaitFrame(); // the page wakes the program when it starts the run
-    Target = VpcNow();
+    Target = static_cast<Nanoseconds>(WebClockTarget(static_cast<double>(VpcNow())));
     VpcOnRetrace(OnRetrace);
     VpcOnAdvance(Step);
 }

@@ -1,17 +1,20 @@
-// What the page (page/page.js, through bridge.js) does for the program: the clock,
-// the keys, the canvas and the sound. Times cross as doubles of nanoseconds.
+// What the page (page/intro_worker.js, the worker the program runs in, through
+// bridge.js) does for the program: the clock, the keys, the canvas and the sound.
+// Times cross as doubles of nanoseconds.
 #pragma once
 #include <stdint.h>
 
 extern "C" {
-// Sleeps until the page's next animation frame; the program's stack is kept.
+// Sleeps until the worker's next tick; the program's stack is kept.
 void WebWaitFrame();
-// The virtual time the page's clock has reached, given the virtual clock's `now`.
+// The virtual time to run to before the next sleep, given the virtual clock's `now`:
+// the page's clock and a lead.
 double WebClockTarget(double now);
 // The next key event typed on the page, or -1: kind << 16 | scan code << 8 | ASCII.
 int WebTakeKey();
-// Puts rows `firstRow` to `firstRow + rowCount - 1` of a picture of RGBA pixels on the
-// canvas (the rest is as last shown): the screen at virtual time `time`.
+// Rows `firstRow` to `firstRow + rowCount - 1` of a picture of RGBA pixels (the rest is
+// as last handed over): the screen at virtual time `time`, which the page puts on the
+// canvas when its clock reaches that time.
 void WebShowPicture(const uint8_t* rgba, int width, int height, int firstRow, int rowCount, double time);
 // Hands rendered sound to the page: interleaved stereo 16-bit frames at OplSampleRate,
 // the first of them frame `firstFrame` of the run.

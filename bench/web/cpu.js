@@ -12,47 +12,19 @@
 'use strict';
 
 const fs = require('node:fs');
-const http = require('node:http');
-const os = require('node:os');
 const path = require('node:path');
 const zlib = require('node:zlib');
+const { serve, withBrowser } = require('./browser');
 
 const Seconds = 20;
 const Turns = 4;
-const Viewport = { width: 1366, height: 768 };
-const Chromium = '/usr/bin/chromium';
 // What the page loads, all of it.
-const PageFiles = ['index.html', 'style.css', 'favicon.svg', 'page.js', 'intro.js', 'intro.wasm', 'sound_worklet.js'];
-const Types = {
-  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css',
-  '.svg': 'image/svg+xml',
-};
+const PageFiles = ['index.html', 'style.css', 'favicon.svg', 'page.js', 'intro.wasm'];
 
 const [buildDir, windowArgument] = process.argv.slice(2);
 if (!buildDir) {
   console.error('Give the build folder: node bench/web/cpu.js BUILD_DIR [WINDOW_CPU_SECONDS]');
   process.exit(2);
-}
-const { chromium } = require(path.resolve(buildDir, 'tests/web/node_modules/playwright-core'));
-
-// The page's folder at / served cross-origin isolated, as tools/serve-web serves it
-// (its sound goes to the worklet through shared memory), and at /plain/ as a plain
-// static server serves it (messages carry its sound); the floor at /floor/.
-const Isolated = { 'cross-origin-opener-policy': 'same-origin', 'cross-origin-embedder-policy': 'require-corp' };
-function serve() {
-  const web = path.join(buildDir, 'web');
-  const roots = { '/floor/': __dirname, '/plain/': web, '/': web };
-  const server = http.createServer((request, response) => {
-    const name = new URL(request.url, 'http://localhost').pathname;
-    const prefix = Object.keys(roots).find((root) => name.startsWith(root));
-    const file = path.join(roots[prefix], path.normalize(name.slice(prefix.length)));
-    const headers = prefix === '/plain/' ? {} : Isolated;
-    fs.readFile(file, (error, data) => {
-      response.writeHead(error ? 404 : 200, { 'content-type': Types[path.extname(file)] || 'application/octet-stream', ...headers });
-      response.end(error ? undefined : data);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // User and system CPU seconds so far of every process under `root`, by process id.
@@ -96,17 +68,8 @@ function browserPid(profile) {
 }
 
 // CPU seconds of a fresh Chromium over `Seconds` after the start click on `url`.
-async function measure(url, started) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'web-cpu-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: Chromium,
-    headless: true,
-    viewport: Viewport,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-  try {
-    const page = context.pages()[0] || await context.newPage();
+function measure(url, started) {
+  return withBrowser(buildDir, async (page, profile) => {
     await page.goto(url);
     await page.click('#start');
     await page.waitForFunction(started, null, { timeout: 30000 });
@@ -118,14 +81,11 @@ async function measure(url, started) {
     let total = 0;
     for (const [pid, seconds] of after) total += seconds - (before.get(pid) || 0);
     return total;
-  } finally {
-    await context.close();
-    fs.rmSync(profile, { recursive: true, force: true });
-  }
+  });
 }
 
 (async () => {
-  const server = await serve();
+  const server = await serve(buildDir);
   const base = `http://127.0.0.1:${server.address().port}/`;
   try {
     const web = path.join(buildDir, 'web');

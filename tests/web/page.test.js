@@ -1,7 +1,8 @@
 // The web page in a real browser: Debian's chromium, driven by playwright-core,
 // loads build/web/ from a server on 127.0.0.1 and is checked on its canvas, its
 // sound, its keys and taps, its layout on laptops and phones, and against the
-// headless build's screenshots.
+// headless build's screenshots. The program runs in the page's worker, which draws
+// on the canvas itself: the canvas is read back from screenshots.
 'use strict';
 
 const { test, describe, before, after } = require('node:test');
@@ -101,12 +102,13 @@ describe('the web page', { skip: missing || false }, () => {
   }
 
   const state = (page) => page.evaluate(() => intro.state());
+  const screenshot = async (page) => (await page.locator('#screen').screenshot()).toString('base64');
   const waitFor = (page, predicate, arg, timeout = 30000) =>
     page.waitForFunction(predicate, arg, { timeout, polling: 100 });
 
   // Counts the pixels of `reference` (a PNG, base64) that `check` selects and that the
-  // picture `source` ('canvas', or a PNG screenshot of the canvas scaled on the page)
-  // shows otherwise. Pixels are compared as the page's 2D canvas reads them back.
+  // picture `source` (a PNG screenshot of the canvas scaled on the page) shows
+  // otherwise, each at its centre. Pixels are compared as a 2D canvas reads them back.
   function comparePicture(page, reference, source, check) {
     return page.evaluate(async ({ reference, source, check, box }) => {
       async function pixelsOf(base64) {
@@ -118,10 +120,7 @@ describe('the web page', { skip: missing || false }, () => {
         return context.getImageData(0, 0, bitmap.width, bitmap.height);
       }
       const expected = await pixelsOf(reference);
-      const screen = document.getElementById('screen');
-      const shown = source === 'canvas'
-        ? screen.getContext('2d').getImageData(0, 0, screen.width, screen.height)
-        : await pixelsOf(source);
+      const shown = await pixelsOf(source);
       const result = { compared: 0, different: 0, first: null, size: [shown.width, shown.height] };
       for (let y = 0; y < expected.height; y++) {
         for (let x = 0; x < expected.width; x++) {
@@ -161,12 +160,15 @@ describe('the web page', { skip: missing || false }, () => {
     await waitFor(page, () => intro.state().width === 320 && intro.state().time >= 3);
     now = await state(page);
     assert.equal(now.clock, 'audio', 'the virtual clock follows the audio clock');
+    // The program runs in the page's one worker, not on the page's own thread.
+    assert.equal(page.workers().length, 1);
+    assert.equal(await page.evaluate(() => typeof Module), 'undefined');
 
     // The canvas as the page shows it, scaled to 4:3 with square-edged pixels.
     const screen = page.locator('#screen');
     const box = await screen.boundingBox();
     assert.ok(Math.abs(box.width / box.height - 4 / 3) < 0.01, `4:3, got ${box.width}x${box.height}`);
-    const shot = (await screen.screenshot()).toString('base64');
+    const shot = await screenshot(page);
     const logo = await comparePicture(page, hostShot('logo-colours', 4, ['--seed', '1']), shot, 'logo');
     assert.ok(logo.compared > 5000, `logo pixels compared: ${logo.compared}`);
     assert.equal(logo.different, 0, `logo pixel differs: ${JSON.stringify(logo.first)}`);
@@ -198,12 +200,16 @@ describe('the web page', { skip: missing || false }, () => {
     // The line-drawing characters around the credits, in Unicode.
     assert.ok(rows[credits].includes(`─═ ${CreditsText} ═─`), rows[credits]);
     // The line is on the canvas too: lit pixels in the top text row.
-    const lit = await page.evaluate(() => {
-      const data = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 16).data;
+    const lit = await page.evaluate(async (shot) => {
+      const blob = await (await fetch('data:image/png;base64,' + shot)).blob();
+      const bitmap = await createImageBitmap(blob);
+      const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      const data = context.getImageData(0, 0, bitmap.width, Math.floor(bitmap.height / 25)).data;
       let count = 0;
       for (let i = 0; i < data.length; i += 4) if (data[i] + data[i + 1] + data[i + 2] > 0) count++;
       return count;
-    });
+    }, await screenshot(page));
     assert.ok(lit > 500, `lit pixels in the top row: ${lit}`);
     assert.deepEqual(page.errors, []);
     await page.close();
@@ -249,8 +255,23 @@ describe('the web page', { skip: missing || false }, () => {
       const now = await state(page);
       assert.equal(now.time, seconds);
       assert.equal(now.width, width);
-      const result = await comparePicture(page, reference, 'canvas', 'all');
-      assert.deepEqual(result.size, [width, width === 320 ? 200 : 400]);
+      assert.equal(now.height, width === 320 ? 200 : 400);
+      // Shown at its own size, in the window's corner, the canvas's screenshot is its
+      // pixels, once the display has the held picture: two screenshots alike.
+      await page.evaluate(({ width, height }) => {
+        const screen = document.getElementById('screen');
+        document.body.appendChild(screen);
+        Object.assign(screen.style, { position: 'fixed', left: 0, top: 0, zIndex: 10, width: `${width}px`,
+          height: `${height}px`, maxWidth: 'none', maxHeight: 'none', aspectRatio: 'auto' });
+      }, now);
+      let shot = await screenshot(page), previous = null;
+      for (let tries = 0; tries < 50 && shot !== previous; tries++) {
+        previous = shot;
+        await page.waitForTimeout(100);
+        shot = await screenshot(page);
+      }
+      const result = await comparePicture(page, reference, shot, 'all');
+      assert.equal(result.compared, width * now.height);
       assert.equal(result.different, 0, `first difference: ${JSON.stringify(result.first)}`);
       await page.close();
     });
@@ -305,11 +326,58 @@ describe('the web page', { skip: missing || false }, () => {
     await page.close();
   });
 
+  // What the page says in its frame when it cannot run: one plain sentence, and the
+  // Reload button where reloading can help; the start button gone, and no toolchain text.
+  async function notice(page) {
+    await waitFor(page, () => !document.getElementById('notice').hidden, null, 15000);
+    return {
+      text: await page.locator('#notice p').textContent(),
+      reload: await page.locator('#notice button').isVisible(),
+      start: await page.locator('#start').isVisible(),
+      body: await page.locator('body').textContent(),
+    };
+  }
+
+  test('opened from a file, the page says in its frame that it must be served, and how', async () => {
+    const page = await open('', context, `file://${path.resolve(WebDir)}/`);
+    const shown = await notice(page);
+    assert.match(shown.text, /must be served|cannot run/);
+    assert.match(shown.text, /tools\/serve-web/);
+    assert.match(shown.text, /any static web server/);
+    assert.deepEqual([shown.reload, shown.start], [false, false]);
+    assert.doesNotMatch(shown.body, /No sound|worklet/i);
+    await page.close();
+  });
+
+  test('with intro.wasm cut short or missing, the page says so in one sentence and offers a reload', async () => {
+    for (const [name, spoil] of [
+      ['cut short', (file) => fs.truncateSync(file, Math.floor(fs.statSync(file).size / 2))],
+      ['missing', (file) => fs.rmSync(file)],
+    ]) {
+      const copy = path.join(ScratchDir, `page-wasm-${name.replace(' ', '-')}`);
+      fs.rmSync(copy, { recursive: true, force: true });
+      fs.cpSync(WebDir, copy, { recursive: true });
+      spoil(path.join(copy, 'intro.wasm'));
+      const server = await serve(copy);
+      try {
+        const page = await open('', context, `http://127.0.0.1:${server.address().port}/`);
+        const shown = await notice(page);
+        assert.equal(shown.text, 'The program (intro.wasm) is missing or damaged: reload the page, or put the page\'s folder on the server again.', name);
+        assert.deepEqual([shown.reload, shown.start], [true, false], name);
+        assert.doesNotMatch(shown.body, /RuntimeError|Aborted|ASSERTIONS|wasm streaming/, name);
+        await page.close();
+      } finally {
+        server.close();
+      }
+    }
+  });
+
   test('the link downloads INTRO.COM, byte for byte the DOS build', async () => {
     const page = await open();
     const link = page.locator('#download');
     assert.ok(await link.isVisible());
-    assert.match(await page.locator('.dos').textContent(), /dosbox INTRO\.COM/);
+    // The DOSBox command keeps the picture at 4:3.
+    assert.match(await page.locator('.dos').textContent(), /dosbox -conf 43\.conf INTRO\.COM, 43\.conf holding the\s+lines \[render\] and aspect=true/);
     const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
     assert.equal(download.suggestedFilename(), 'INTRO.COM');
     const saved = path.join(ScratchDir, 'downloaded.com');

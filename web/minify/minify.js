@@ -1,20 +1,18 @@
 // Makes one file of the page small for the build's web folder: its scripts through
 // terser, its style sheet through csso. The readable sources stay in web/page/ (and
 // emscripten's glue is made small where the build writes it).
-//   NODE_PATH=FOLDER_WITH_TERSER_AND_CSSO node minify.js SOURCE OUTPUT
+//   NODE_PATH=FOLDER_WITH_TERSER_AND_CSSO node minify.js SOURCE... OUTPUT
 'use strict';
 
 const fs = require('node:fs');
 const path = require('node:path');
 
-// Each script's top-level names are its own (the page's scripts are classic scripts
-// and the worklet has a scope of its own), but for Module: the object through which
-// page.js and emscripten's glue meet.
+// Each script's top-level names are its own: the page's scripts and emscripten's glue
+// are one file, which no other script shares names with.
 const ScriptOptions = {
   ecma: 2020,
   toplevel: true,
   compress: { passes: 2 },
-  mangle: { reserved: ['Module'] },
   format: { comments: false },
 };
 
@@ -28,14 +26,16 @@ async function minify(source, text) {
   }
 }
 
+// Several scripts make one file, in their order: the page's own scripts share one,
+// which each context (the page, its worker, its worklet) loads.
 async function main() {
-  const [source, output] = process.argv.slice(2);
-  if (!source || !output) {
-    console.error('Give the file and where its small form goes: node minify.js SOURCE OUTPUT');
+  const files = process.argv.slice(2), output = files.pop();
+  if (!files.length || !output) {
+    console.error('Give the files and where their small form goes: node minify.js SOURCE... OUTPUT');
     process.exit(2);
   }
-  const small = await minify(source, fs.readFileSync(source, 'utf8'));
-  fs.writeFileSync(output, small);
+  const text = files.map((file) => fs.readFileSync(file, 'utf8')).join('\n');
+  fs.writeFileSync(output, await minify(files[0], text));
 }
 
 main().catch((error) => {

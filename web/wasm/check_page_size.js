@@ -7,7 +7,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const zlib = require('node:zlib');
 
-const PageFiles = ['index.html', 'style.css', 'favicon.svg', 'page.js', 'intro.js', 'intro.wasm', 'sound_worklet.js'];
+const PageFiles = ['index.html', 'style.css', 'favicon.svg', 'page.js', 'intro.wasm'];
 
 const [dir, budgetText] = process.argv.slice(2);
 const budget = Number(budgetText);
