@@ -36,7 +36,7 @@ mergeInto(LibraryManager.library, {
   WebShowError: function (message) {
     Module.page.showError(UTF8ToString(message));
   },
-  WebTicksSinceMidnight: function () {
-    return Module.page.ticksSinceMidnight();
+  WebSecondsSinceMidnight: function () {
+    return Module.page.secondsSinceMidnight();
   },
 });

@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     setup.interactive = true;
     for (;;) {
         if (!seedGiven)
-            setup.machine.startTickCount = WebTicksSinceMidnight();
+            setup.machine.startTickCount = TimerTicksAfterMidnight(WebSecondsSinceMidnight());
         SessionStart(setup);
         double hold = WebHoldTime();
         if (hold >= 0)

@@ -28,8 +28,9 @@ void WebEnded(int code);
 // Whether the page has asked, since the last run ended, for the intro to run again.
 int WebRunAgain();
 void WebShowError(const char* message);
-// The BIOS tick count now on the page's own clock, the run's random seed.
-uint32_t WebTicksSinceMidnight();
+// The seconds since midnight on the page's own clock: the BIOS tick count the run's
+// random seed comes from is worked out from them as a PC's timer would count.
+uint32_t WebSecondsSinceMidnight();
 
 // For the page to read: the 80x25 text memory (character, attribute), at B800:0000.
 const uint8_t* WebTextMemory();

@@ -215,10 +215,9 @@
     showError(message) {
       postMessage({ error: message });
     },
-    ticksSinceMidnight() {
+    secondsSinceMidnight() {
       const now = new Date();
-      const seconds = now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds();
-      return Math.floor((seconds * 1193182) / 65536);
+      return now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds();
     },
   };
 
