@@ -81,8 +81,8 @@ TEST(ScreenshotTitle, NamesTheFileSavedOrWhyNoneWas)
         {"/home/ann/Im\u00e1genes/peachmint_001.png", "", "/home/ann",
          "pEACH mINT - saved ~/Im\u00e1genes/peachmint_001.png"},
         {"/home/ann/\u0424\u043e\u0442\u043e/peachmint_001.png", "", "/home/ann",
-         "pEACH mINT - saved ~/????/peachmint_001.png"},
-        {"/home/ann/\u5199\u771f/\U0001F351.png", "", "/home/ann", "pEACH mINT - saved ~/??/?.png"},
+         "pEACH mINT - saved ~/???" "?/peachmint_001.png"},
+        {"/home/ann/\u5199\u771f/\U0001F351.png", "", "/home/ann", "pEACH mINT - saved ~/??" "/?.png"},
         {"", "No free screenshot name left in '.'.", "/home/ann",
          "pEACH mINT - screenshot not saved: No free screenshot name left in '.'."},
     };
