@@ -165,7 +165,7 @@ std::vector<int16_t> WavSamples(const std::string& path)
     std::string bytes = ReadFile(path);
     std::vector<int16_t> samples;
     for (size_t at = 44; at + 1 < bytes.size(); at += 2)
-        samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) | bytes[at + 1] << 8));
+        samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8));
     return samples;
 }
 

@@ -8,8 +8,16 @@
 #include "tests/support/files.h"
 #include "tests/support/zip_file.h"
 
+// A build of some targets alone (the sanitizers' build) makes no page and no zip.
+bool PageBuilt()
+{
+    return std::filesystem::exists(std::string(WEB_DIR) + "/intro.wasm");
+}
+
 TEST(WebRelease, HoldsThePageAsBuiltWithItsHostingNote)
 {
+    if (!PageBuilt())
+        GTEST_SKIP() << "the web page is not built here";
     std::vector<ZipEntry> entries;
     std::string problem;
     ASSERT_TRUE(ReadZip(WEB_RELEASE_ZIP, entries, problem)) << problem;
@@ -40,6 +48,8 @@ TEST(WebRelease, HoldsThePageAsBuiltWithItsHostingNote)
 // A misspelt header or value is ignored by the host without a word.
 TEST(WebRelease, HeaderFilesSetBothIsolationHeaders)
 {
+    if (!PageBuilt())
+        GTEST_SKIP() << "the web page is not built here";
     std::vector<ZipEntry> entries;
     std::string problem;
     ASSERT_TRUE(ReadZip(WEB_RELEASE_ZIP, entries, problem)) << problem;
