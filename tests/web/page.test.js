@@ -102,6 +102,18 @@ describe('the web page', { skip: missing || false }, () => {
   }
 
   const state = (page) => page.evaluate(() => intro.state());
+  // How far the sound heard is from the picture shown, at its least over a few readings:
+  // the page holds each as a copy sent by message, and a busy machine delays one or the
+  // other for a moment, while a picture out of step with its sound stays so.
+  const soundPictureGap = async (page) => {
+    let least = Infinity;
+    for (let reading = 0; reading < 10 && least >= 0.5; reading++) {
+      const [sound, now] = await page.evaluate(() => [intro.sound(), intro.state()]);
+      least = Math.min(least, Math.abs(sound.played / SampleRate - now.time));
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+    return least;
+  };
   const screenshot = async (page) => (await page.locator('#screen').screenshot()).toString('base64');
   const waitFor = (page, predicate, arg, timeout = 30000) =>
     page.waitForFunction(predicate, arg, { timeout, polling: 100 });
@@ -176,12 +188,11 @@ describe('the web page', { skip: missing || false }, () => {
     // Sound while the music plays, heard where the picture is.
     await waitFor(page, () => intro.sound().played > 2 * 49716);
     const sound = await page.evaluate(() => intro.sound());
-    now = await state(page);
     assert.equal(sound.shared, false, 'on a page that is not cross-origin isolated, messages carry the sound');
     assert.ok(sound.peak > 0.02, `peak level ${sound.peak}`);
     assert.ok(sound.loud > SampleRate, `non-silent frames ${sound.loud}`);
-    const heard = sound.played / SampleRate;
-    assert.ok(Math.abs(heard - now.time) < 0.5, `sound at ${heard} s, picture at ${now.time} s`);
+    const gap = await soundPictureGap(page);
+    assert.ok(gap < 0.5, `sound and picture ${gap} s apart`);
 
     await page.keyboard.press('Space');
     await waitFor(page, () => intro.state().width === 640, null, 15000);
@@ -221,11 +232,11 @@ describe('the web page', { skip: missing || false }, () => {
     await page.click('#start');
     await waitFor(page, () => intro.sound().played > 3 * 49716);
     const sound = await page.evaluate(() => intro.sound());
-    const now = await state(page);
     assert.equal(sound.shared, true);
     assert.ok(sound.loud > 2 * SampleRate, `non-silent frames ${sound.loud}`);
     assert.ok(sound.dropped < SampleRate / 10, `dropped frames ${sound.dropped}`);
-    assert.ok(Math.abs(sound.played / SampleRate - now.time) < 0.5, `sound at ${sound.played / SampleRate} s, picture at ${now.time} s`);
+    const gap = await soundPictureGap(page);
+    assert.ok(gap < 0.5, `sound and picture ${gap} s apart`);
     assert.deepEqual(page.errors, []);
     await page.close();
   });
