@@ -8,19 +8,22 @@
 #include "tests/support/files.h"
 #include "tests/support/zip_file.h"
 
-// A build of some targets alone (the sanitizers' build) makes no page and no zip.
-bool PageBuilt()
-{
-    return std::filesystem::exists(std::string(WEB_DIR) + "/intro.wasm");
-}
-
-TEST(WebRelease, HoldsThePageAsBuiltWithItsHostingNote)
-{
-    if (!PageBuilt())
-        GTEST_SKIP() << "the web page is not built here";
+// The zip's entries, read once for each test. A build of some targets alone (the
+// sanitizers' build) makes no page and no zip.
+class WebRelease : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(std::string(WEB_DIR) + "/intro.wasm"))
+            GTEST_SKIP() << "the web page is not built here";
+        std::string problem;
+        ASSERT_TRUE(ReadZip(WEB_RELEASE_ZIP, entries, problem)) << problem;
+    }
     std::vector<ZipEntry> entries;
-    std::string problem;
-    ASSERT_TRUE(ReadZip(WEB_RELEASE_ZIP, entries, problem)) << problem;
+};
+
+TEST_F(WebRelease, HoldsThePageAsBuiltWithItsHostingNote)
+{
     const std::string folder = "peach-mint-web/";
     // Added to the page for its hosts; everything else must be the page's own.
     const std::set<std::string> added = {"HOSTING.md", "_headers", ".htaccess", "LICENSE.txt"};
@@ -46,13 +49,8 @@ TEST(WebRelease, HoldsThePageAsBuiltWithItsHostingNote)
 }
 
 // A misspelt header or value is ignored by the host without a word.
-TEST(WebRelease, HeaderFilesSetBothIsolationHeaders)
+TEST_F(WebRelease, HeaderFilesSetBothIsolationHeaders)
 {
-    if (!PageBuilt())
-        GTEST_SKIP() << "the web page is not built here";
-    std::vector<ZipEntry> entries;
-    std::string problem;
-    ASSERT_TRUE(ReadZip(WEB_RELEASE_ZIP, entries, problem)) << problem;
     struct Case {
         const char* name;
         const char* opener;
