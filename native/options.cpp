@@ -6,24 +6,15 @@
 #include <strings.h>
 #include <algorithm>
 #include "session/numbers.h"
+#include "session/option_values.h"
 
 // Each refusal is one line: the option, the value given and the rule it breaks.
 static bool Refuse(const std::string& option, const std::string& value, const std::string& rule, std::string& error)
 {
-    error = option + " '" + value + "': " + rule;
+    Refusal refusal;
+    RefuseOption(OptionSpelling::CommandLine, option.c_str() + 2, value.c_str(), rule.c_str(), refusal);
+    error = refusal.text;
     return false;
-}
-
-static bool ParseKey(const std::string& value, TimedKey& key, std::string& error)
-{
-    size_t colon = value.find(':');
-    std::string name = colon == std::string::npos ? "space" : value.substr(colon + 1);
-    if (!ParseSeconds(value.substr(0, colon).c_str(), key.time))
-        return Refuse("--key", value, std::string(SecondsRule) + ", for example --key 5 or --key 5:enter.", error);
-    if (!ParseKeyName(name.c_str(), key.stroke))
-        return Refuse("--key", value, "unknown key name '" + name +
-                      "': use space, enter, escape, shift, ctrl-break or a letter a-z.", error);
-    return true;
 }
 
 // Whether `path` ends in `suffix`, in any case.
@@ -61,16 +52,6 @@ static bool ParseVideoSize(const std::string& text, Options& options)
     return true;
 }
 
-static bool ParseSeed(const std::string& text, Options& options)
-{
-    uint64_t seed;
-    if (!ParseWhole(text.c_str(), 0xFFFFFFFFu, seed))
-        return false;
-    options.seedGiven = true;
-    options.seed = static_cast<uint32_t>(seed);
-    return true;
-}
-
 // The options that take a value, each given once but --key and --shot.
 static const char* const ValueOptions[] = {"--key", "--shot", "--seed", "--trace", "--text-dump", "--wav",
                                            "--video", "--video-size", "--scale", "--fm-core"};
@@ -101,8 +82,11 @@ static bool TakeOption(const std::string& option, const std::string& text, Optio
 {
     if (option == "--key") {
         TimedKey key;
-        if (!ParseKey(text, key, error))
+        Refusal refusal;
+        if (!ReadKeyOption(OptionSpelling::CommandLine, text.c_str(), key, refusal)) {
+            error = refusal.text;
             return false;
+        }
         options.keys.push_back(key);
     } else if (option == "--shot") {
         TimedShot shot;
@@ -110,8 +94,12 @@ static bool TakeOption(const std::string& option, const std::string& text, Optio
             return false;
         options.shots.push_back(shot);
     } else if (option == "--seed") {
-        if (!ParseSeed(text, options))
-            return Refuse(option, text, "the seed must be a whole number from 0 to 4294967295.", error);
+        Refusal refusal;
+        if (!ReadSeedOption(OptionSpelling::CommandLine, text.c_str(), options.seed, refusal)) {
+            error = refusal.text;
+            return false;
+        }
+        options.seedGiven = true;
     } else if (option == "--trace" || option == "--text-dump" || option == "--wav" || option == "--video") {
         if (!CheckPath(option, text, error))
             return false;

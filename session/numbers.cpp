@@ -16,7 +16,9 @@ bool ParseWhole(const char* text, uint64_t limit, uint64_t& value)
     return *text == 0;
 }
 
-bool ParseSeconds(const char* text, Nanoseconds& time)
+bool ParseSeconds(const char* text, Nanoseconds& time) { return ParseSecondsBefore(text, 0, time); }
+
+bool ParseSecondsBefore(const char* text, char end, Nanoseconds& time)
 {
     const char* at = text;
     int64_t whole = 0;
@@ -40,7 +42,7 @@ bool ParseSeconds(const char* text, Nanoseconds& time)
         if (at == digits)
             return false;
     }
-    if (*at != 0)
+    if (*at != 0 && *at != end)
         return false;
     time = whole * NsPerSecond + fraction + (roundUp ? 1 : 0);
     return time <= MostSeconds * NsPerSecond;

@@ -14,5 +14,8 @@ const int MostSeconds = 3600;
 // ("0.6", "12"); false for anything else (signs, exponents, hexadecimal, blanks) and
 // for a time past MostSeconds.
 bool ParseSeconds(const char* text, Nanoseconds& time);
+// The same for a time that ends at the first `end` rather than at the text's end: the
+// "5" of "5:enter".
+bool ParseSecondsBefore(const char* text, char end, Nanoseconds& time);
 // The rule ParseSeconds holds to, as a refusal states it.
 extern const char* const SecondsRule;

@@ -9,8 +9,17 @@ mergeInto(LibraryManager.library, {
   WebClockTarget: function (now) {
     return Module.page.clockTarget(now);
   },
-  WebTakeKey: function () {
-    return Module.page.takeKey();
+  WebTakeKey: function (code, size) {
+    var key = Module.page.takeKey();
+    if (!key) return -1;
+    // A KeyboardEvent.code is plain ASCII.
+    var name = key.code.slice(0, size - 1);
+    for (var i = 0; i < name.length; i++) HEAPU8[code + i] = name.charCodeAt(i);
+    HEAPU8[code + name.length] = 0;
+    return key.event;
+  },
+  WebKnownKeys: function (codes) {
+    Module.page.knownKeys(UTF8ToString(codes));
   },
   WebShowPicture: function (rgba, width, height, firstRow, rowCount, time) {
     Module.page.showPicture(HEAPU8.buffer, rgba, width, height, firstRow, rowCount, time);
@@ -24,8 +33,8 @@ mergeInto(LibraryManager.library, {
   WebRunAgain: function () {
     return Module.page.runAgain() ? 1 : 0;
   },
-  WebHoldTime: function () {
-    return Module.page.holdTime();
+  WebRunStarts: function () {
+    Module.page.runStarts();
   },
   WebHeld: function (time) {
     Module.page.held(time);

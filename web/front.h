@@ -22,3 +22,9 @@ void ResetSound();
 void StartPacing();
 // Stops the run where it is and holds its picture, for good.
 void HoldPicture(int64_t);
+
+// A key event from the page (a WebTakeKey event for the key of KeyboardEvent.code
+// `code`) reaches the PC by the PC keys' table, as the window's keys do.
+void PressPageKey(int event, const char* code);
+// The KeyboardEvent.code of every key the PC has, separated by blanks.
+const char* PageKeyCodes();

@@ -1,46 +1,46 @@
 // The web page's program: the intro's session on the virtual PC, drawn on the page's
 // canvas, heard through its AudioWorklet and paced by its audio clock, run again
-// whenever the page asks. The page reads its address itself and hands over what it
-// asks for, already checked, as arguments: --seed N, --key NANOSECONDS:NAME, --no-opl.
+// whenever the page asks. The page hands over its address as it is, name and value
+// after name and value, and the program reads it by the native command line's rules.
 #include <string.h>
-#include "session/numbers.h"
+#include "session/option_values.h"
 #include "session/session.h"
 #include "web/front.h"
 #include "web/page.h"
 
-// "NANOSECONDS:NAME": a scripted key.
-static bool ReadScriptedKey(char* text, TimedKey& key)
-{
-    char* colon = text;
-    while (*colon && *colon != ':')
-        colon++;
-    if (!*colon)
-        return false;
-    *colon = 0;
-    uint64_t time;
-    if (!ParseWhole(text, INT64_MAX, time) || !ParseKeyName(colon + 1, key.stroke))
-        return false;
-    key.time = static_cast<Nanoseconds>(time);
-    return true;
-}
+// What the address asks for: seed=N, key=SECONDS[:KEY] (repeatable), hold=SECONDS (the
+// run stops there and holds its picture), no-opl, and fast, which the page itself reads.
+struct Address {
+    bool seedGiven = false;
+    Nanoseconds hold = -1; // never
+};
 
-static bool ReadArguments(int argc, char** argv, SessionSetup& setup, bool& seedGiven)
+static bool ReadAddress(int argc, char** argv, SessionSetup& setup, Address& address, Refusal& refusal)
 {
-    for (int i = 1; i < argc; i++) {
-        const char* name = argv[i];
-        char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        uint64_t seed;
+    const OptionSpelling spelling = OptionSpelling::Address;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const char *name = argv[i], *value = argv[i + 1];
         TimedKey key;
-        if (strcmp(name, "--no-opl") == 0) {
-            setup.machine.oplPresent = false;
-        } else if (strcmp(name, "--seed") == 0 && value && ParseWhole(value, 0xFFFFFFFFu, seed)) {
-            setup.machine.startTickCount = static_cast<uint32_t>(seed);
-            seedGiven = true;
-            i++;
-        } else if (strcmp(name, "--key") == 0 && value && ReadScriptedKey(value, key)) {
+        if (strcmp(name, "seed") == 0) {
+            if (!ReadSeedOption(spelling, value, setup.machine.startTickCount, refusal))
+                return false;
+            address.seedGiven = true;
+        } else if (strcmp(name, "key") == 0) {
+            if (!ReadKeyOption(spelling, value, key, refusal))
+                return false;
             setup.keys.push_back(key);
-            i++;
+        } else if (strcmp(name, "hold") == 0) {
+            if (!ReadTimeOption(spelling, name, value, address.hold, refusal))
+                return false;
+        } else if (strcmp(name, "no-opl") == 0 || strcmp(name, "fast") == 0) {
+            if (*value) {
+                RefuseOption(spelling, name, value, *name == 'n' ? "no-opl takes no value." : "fast takes no value.",
+                             refusal);
+                return false;
+            }
+            setup.machine.oplPresent &= *name != 'n';
         } else {
+            RefuseOption(spelling, name, value, "this page takes seed, key, no-opl, hold and fast.", refusal);
             return false;
         }
     }
@@ -58,20 +58,22 @@ static void StayAtPrompt()
 int main(int argc, char** argv)
 {
     SessionSetup setup;
-    bool seedGiven = false;
-    if (!ReadArguments(argc, argv, setup, seedGiven)) {
-        WebShowError("The page handed the program an option it does not take.");
+    Address address;
+    Refusal refusal;
+    if (!ReadAddress(argc, argv, setup, address, refusal)) {
+        WebShowError(refusal.text);
         return 2;
     }
+    WebKnownKeys(PageKeyCodes());
     // A person at the page: a key read with nothing typed waits frame by frame.
     setup.interactive = true;
     for (;;) {
-        if (!seedGiven)
+        if (!address.seedGiven)
             setup.machine.startTickCount = TimerTicksAfterMidnight(WebSecondsSinceMidnight());
         SessionStart(setup);
-        double hold = WebHoldTime();
-        if (hold >= 0)
-            VpcAt(static_cast<Nanoseconds>(hold), HoldPicture);
+        WebRunStarts();
+        if (address.hold >= 0)
+            VpcAt(address.hold, HoldPicture);
         SessionOutput page;
         page.sound = QueueSound;
         SessionAddOutput(page);

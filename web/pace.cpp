@@ -12,15 +12,9 @@ static bool ShownWaiting;
 
 static void TakeKeys()
 {
-    for (int event = WebTakeKey(); event >= 0; event = WebTakeKey()) {
-        uint8_t scan = static_cast<uint8_t>(event >> 8), ascii = static_cast<uint8_t>(event);
-        switch (event >> 16) {
-        case KeyMake: VpcKeyDown(scan, ascii); break;
-        case KeyBreak: VpcKeyUp(scan); break;
-        case KeyCtrlBreak: VpcCtrlBreak(); break;
-        default: break;
-        }
-    }
+    char code[32];
+    for (int event = WebTakeKey(code, sizeof code); event >= 0; event = WebTakeKey(code, sizeof code))
+        PressPageKey(event, code);
 }
 
 // The frame is complete when its retrace starts.

@@ -10,8 +10,12 @@ void WebWaitFrame();
 // The virtual time to run to before the next sleep, given the virtual clock's `now`:
 // the page's clock and a lead.
 double WebClockTarget(double now);
-// The next key event typed on the page, or -1: kind << 16 | scan code << 8 | ASCII.
-int WebTakeKey();
+// The next key event typed on the page, or -1: its WebKeyKind with the WebKeyHeld
+// modifiers, the key's KeyboardEvent.code written into `code` (`size` bytes of room).
+int WebTakeKey(char* code, int size);
+// Tells the page the KeyboardEvent.code of each key the PC has, separated by blanks:
+// those keys are the intro's, the others the browser's.
+void WebKnownKeys(const char* codes);
 // Rows `firstRow` to `firstRow + rowCount - 1` of a picture of RGBA pixels (the rest is
 // as last handed over): the screen at virtual time `time`, which the page puts on the
 // canvas when its clock reaches that time.
@@ -21,8 +25,8 @@ void WebShowPicture(const uint8_t* rgba, int width, int height, int firstRow, in
 void WebSendSound(const int16_t* frames, int count, double firstFrame);
 // Whether the program now waits for a keystroke with nothing typed.
 void WebShowWaiting(int waiting);
-// Virtual time at which the page asked the run to stop and hold its picture; < 0: never.
-double WebHoldTime();
+// A run starts.
+void WebRunStarts();
 void WebHeld(double time);
 void WebEnded(int code);
 // Whether the page has asked, since the last run ended, for the intro to run again.
@@ -36,5 +40,6 @@ uint32_t WebSecondsSinceMidnight();
 const uint8_t* WebTextMemory();
 }
 
-// Key events from the page.
+// Key events from the page, and the modifiers held with them.
 enum WebKeyKind { KeyMake = 0, KeyBreak = 1, KeyCtrlBreak = 2 };
+enum WebKeyHeld { KeyShiftHeld = 4, KeyCtrlHeld = 8 };

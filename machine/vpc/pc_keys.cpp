@@ -52,3 +52,11 @@ const PcKey* PcKeyByCode(const char* code)
             return &key;
     return nullptr;
 }
+
+uint8_t PcKeyTyped(const PcKey& key, bool shift, bool ctrl)
+{
+    char typed = shift ? key.shifted : key.ascii;
+    if (ctrl && typed >= 'a' && typed <= 'z')
+        typed = static_cast<char>(typed - 'a' + 1);
+    return static_cast<uint8_t>(typed);
+}

@@ -18,3 +18,6 @@ extern const int PcKeyCount;
 // The key at that usage, or of that code name; null when the PC has none there.
 const PcKey* PcKeyByUsage(int usage);
 const PcKey* PcKeyByCode(const char* code);
+// The character `key` types with Shift and Ctrl as held (Ctrl with a letter types its
+// control code, Ctrl+A 01h); 0 for none.
+uint8_t PcKeyTyped(const PcKey& key, bool shift, bool ctrl);

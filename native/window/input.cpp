@@ -107,8 +107,5 @@ void WindowHandleKey(const SDL_KeyboardEvent& event)
         return;
     }
     SendHeldModifiers();
-    char ascii = (key.mod & KMOD_SHIFT) ? pc->shifted : pc->ascii;
-    if ((key.mod & KMOD_CTRL) && ascii >= 'a' && ascii <= 'z')
-        ascii = static_cast<char>(ascii - 'a' + 1);
-    VpcKeyDown(pc->scan, static_cast<uint8_t>(ascii));
+    VpcKeyDown(pc->scan, PcKeyTyped(*pc, key.mod & KMOD_SHIFT, key.mod & KMOD_CTRL));
 }

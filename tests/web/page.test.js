@@ -196,8 +196,10 @@ describe('the web page', { skip: missing || false }, () => {
 
     await page.keyboard.press('Space');
     await waitFor(page, () => intro.state().width === 640, null, 15000);
-    // Typed while the credits are typed: the prompt after the intro echoes it.
-    await page.keyboard.type('dir');
+    // Typed while the credits are typed: the prompt after the intro echoes it, each
+    // key's character from the PC keys' table, Shift held or not.
+    await page.keyboard.press('Shift+KeyD');
+    await page.keyboard.type('ir /w');
     await waitFor(page, (text) => intro.text()[0].includes(text), CreditsText, 30000);
     await waitFor(page, () => intro.state().exitCode !== null, null, 10000);
     assert.equal((await state(page)).exitCode, 0);
@@ -207,7 +209,7 @@ describe('the web page', { skip: missing || false }, () => {
     const prompt = rows.findIndex((row) => row.startsWith(Prompt));
     const credits = rows.findIndex((row) => row.includes(CreditsText));
     assert.ok(credits >= 0 && prompt > credits, `the prompt under the credits:\n${rows.join('\n')}`);
-    assert.equal(rows[prompt].trimEnd(), Prompt + 'dir');
+    assert.equal(rows[prompt].trimEnd(), Prompt + 'Dir /w');
     // The line-drawing characters around the credits, in Unicode.
     assert.ok(rows[credits].includes(`─═ ${CreditsText} ═─`), rows[credits]);
     // The line is on the canvas too: lit pixels in the top text row.
@@ -288,34 +290,61 @@ describe('the web page', { skip: missing || false }, () => {
     });
   }
 
-  test('a bad option in the address is named on the page, in its own words, and nothing runs', async () => {
-    for (const [query, message] of [
-      ['?seed=x', 'The address gives seed=x: a seed is a whole number from 0 to 4,294,967,295.'],
-      ['?seed=4294967296', 'The address gives seed=4294967296: a seed is a whole number from 0 to 4,294,967,295.'],
-      ['?seed=-1', 'The address gives seed=-1: a seed is a whole number from 0 to 4,294,967,295.'],
-      ['?key=5:tab', 'The address gives key=5:tab: a key is space, enter, escape, shift, ctrl-break or a letter a-z, as in key=5:enter.'],
-      ['?key=0x10', 'The address gives key=0x10: a time is decimal seconds from 0 to 3,600, such as 12 or 0.5.'],
-      ['?key=1e5', 'The address gives key=1e5: a time is decimal seconds from 0 to 3,600, such as 12 or 0.5.'],
-      ['?key=3600.5', 'The address gives key=3600.5: a time is decimal seconds from 0 to 3,600, such as 12 or 0.5.'],
-      ['?key=', 'The address gives key=: a time is decimal seconds from 0 to 3,600, such as 12 or 0.5.'],
-      ['?hold=soon', 'The address gives hold=soon: a time is decimal seconds from 0 to 3,600, such as 12 or 0.5.'],
-      ['?fast=1', 'The address gives fast=1: fast takes no value.'],
-      ['?speed=2', 'The address gives speed=2: this page takes seed, key, no-opl, hold and fast.'],
+  // What the native program's command line says of `--NAME VALUE`, without a run: --help
+  // answers once the whole command line is read, unless a value was refused first.
+  function commandLineVerdict(name, value) {
+    try {
+      execFileSync(IntroBinary, [`--${name}`, value, '--help'], { stdio: 'pipe' });
+      return null;
+    } catch (error) {
+      assert.equal(error.status, 2, `--${name} '${value}'`);
+      return error.stderr.toString().trim();
+    }
+  }
+
+  // The page once its program has read the address: its refusal, or null.
+  async function addressVerdict(query) {
+    const page = await open(query);
+    await waitFor(page, () => intro.state().error !== null || intro.state().width === 640);
+    const verdict = { error: (await state(page)).error, status: await page.locator('#status').textContent(),
+      startHidden: await page.locator('#start').isHidden() };
+    await page.close();
+    return verdict;
+  }
+
+  test('the address\'s seeds, times and keys follow the command line\'s rules, refused in the program\'s words', async () => {
+    for (const [name, value] of [
+      ['seed', '7'], ['seed', '4294967295'], ['seed', '4294967296'], ['seed', 'x'], ['seed', '-1'], ['seed', '+1'],
+      ['seed', ''],
+      ['key', '0'], ['key', '3600:a'], ['key', '12.25:enter'], ['key', '7:shift'], ['key', '.5'], ['key', '5.'],
+      ['key', '0x10'], ['key', '1e5'], ['key', '3600.5'], ['key', ''], ['key', '5:tab'], ['key', '5:'],
     ]) {
-      const page = await open(query);
-      await waitFor(page, () => intro.state().error !== null);
-      assert.equal(await page.locator('#status').textContent(), message, query);
-      assert.equal(await page.locator('#start').isHidden(), true, query);
-      await page.close();
+      const said = commandLineVerdict(name, value);
+      const query = `?${name}=${encodeURIComponent(value)}`;
+      const page = await addressVerdict(query);
+      assert.equal(page.error !== null, said !== null, `${query}: the page ${page.error ? 'refuses' : 'takes'} it, the command line ${said ? 'refuses' : 'takes'} it`);
+      if (!said) continue;
+      // The same sentence after the program's name, the option as the address writes it:
+      // --key '5:tab' is key=5:tab.
+      const head = `--${name} '${value}': `;
+      assert.ok(said.includes(head), said);
+      const rule = said.slice(said.indexOf(head) + head.length).replaceAll(`--${name} `, `${name}=`);
+      assert.equal(page.status, `The address gives ${name}=${value}: ${rule}`, query);
+      assert.equal(page.startHidden, true, `${query}: nothing runs`);
     }
   });
 
-  test('the times the rule allows are taken: 0, 3,600, decimals', async () => {
-    for (const query of ['?key=0', '?key=3600:a', '?key=.5&key=12.25:enter', '?seed=4294967295&no-opl']) {
-      const page = await open(query);
-      await waitFor(page, () => intro.state().width === 640);
-      assert.equal((await state(page)).error, null, query);
-      await page.close();
+  test('the page\'s own address values: hold, fast and no-opl, and no other', async () => {
+    for (const [query, message] of [
+      ['?hold=6.5&fast&no-opl', null],
+      ['?hold=.5', 'The address gives hold=.5: the time must be decimal seconds from 0 to 3600, for example hold=5.'],
+      ['?fast=1', 'The address gives fast=1: fast takes no value.'],
+      ['?no-opl=yes', 'The address gives no-opl=yes: no-opl takes no value.'],
+      ['?speed=2', 'The address gives speed=2: this page takes seed, key, no-opl, hold and fast.'],
+    ]) {
+      const page = await addressVerdict(query);
+      assert.equal(page.error, message, query);
+      if (message) assert.equal(page.status, message, query);
     }
   });
 

@@ -35,7 +35,6 @@
     return lead;
   }
 
-  let options = null; // { args, hold, fast } from the page
   let clock = 'none'; // 'audio', 'wall' without sound, 'fast'
   let origin = 0; // clock seconds at virtual time 0
   let lead = LeadStart;
@@ -169,7 +168,10 @@
       return (now + Math.max(0, Math.min(StepMost, at - origin + lead - now))) * 1e9;
     },
     takeKey() {
-      return keys.length ? keys.shift() : -1;
+      return keys.shift();
+    },
+    knownKeys(codes) {
+      postMessage({ knownKeys: codes.split(' ') });
     },
     showPicture(buffer, rgba, width, height, firstRow, rowCount, timeNs) {
       const rows = rowCount > 0
@@ -189,10 +191,8 @@
     showWaiting(waiting) {
       noteAt({ waiting });
     },
-    // The first call of every run: the program has started.
-    holdTime() {
+    runStarts() {
       running = true;
-      return options.hold;
     },
     held(timeNs) {
       markSound('end', runFrames);
@@ -243,14 +243,13 @@
   }
 
   self.onmessage = ({ data }) => {
-    if (data.options) {
-      options = data.options;
+    if (data.args) {
       screen = data.canvas;
       // The picture is opaque: the compositor need not blend it with the page under it.
       context = screen.getContext('2d', { alpha: false });
       program = {
         page: Page,
-        arguments: data.options.args,
+        arguments: data.args,
         onAbort: () => postMessage({ broken: running ? 'stopped' : 'load' }),
       };
       // (Its failure is told by onAbort.)

@@ -11,21 +11,10 @@
   // The OPL2's own rate: the AudioContext runs at it, so no resampling is needed.
   const SampleRate = 49716;
 
-  // The PC keyboard's set-1 scan codes: each KeyboardEvent.code (without its Key or
-  // Digit) at its scan code's place; the right-hand twins of Enter, Ctrl and Alt
-  // share the left's.
-  const ScanCodes = (' Escape 1 2 3 4 5 6 7 8 9 0 Minus Equal Backspace Tab Q W E R T Y U I O P BracketLeft'
-    + ' BracketRight Enter ControlLeft A S D F G H J K L Semicolon Quote Backquote ShiftLeft Backslash Z X C V B N M'
-    + ' Comma Period Slash ShiftRight NumpadMultiply AltLeft Space CapsLock F1 F2 F3 F4 F5 F6 F7 F8 F9 F10 - -'
-    + ' Home ArrowUp PageUp - ArrowLeft - ArrowRight - End ArrowDown PageDown Insert Delete').split(' ');
-  const Twins = { NumpadEnter: 'Enter', ControlRight: 'ControlLeft', AltRight: 'AltLeft' };
-  function scanCode(code) {
-    return ScanCodes.indexOf(Twins[code] || code.replace(/^(Key|Digit)/, ''));
-  }
-  const KeyMake = 0, KeyBreak = 1, KeyCtrlBreak = 2;
-  const ControlAscii = { Enter: 13, NumpadEnter: 13, Escape: 27, Backspace: 8, Tab: 9 };
+  // Key events as the program takes them, and the modifiers held with them.
+  const KeyMake = 0, KeyBreak = 1, KeyCtrlBreak = 2, ShiftHeld = 4, CtrlHeld = 8;
   // A tap on the picture is the space bar, held this long.
-  const Space = (0x39 << 8) | 32, TapHold = 100;
+  const TapHold = 100;
 
   // Code page 437, the VGA's characters, in Unicode.
   const CodePage437 =
@@ -62,6 +51,9 @@
   let worker = null;
   let text = new Uint8Array(4000); // the text memory, as the worker last sent it
   let hint = '';
+  // The KeyboardEvent.code of each key the PC has, as the program tells them: those
+  // keys are the intro's while it runs, the others stay the browser's.
+  let pcKeys = new Set();
 
   function say(text) {
     status.textContent = text;
@@ -77,41 +69,6 @@
   function setHint(text) {
     hint = text;
     if (!state.waiting && !state.error) say(text);
-  }
-
-  // The address's options, checked here in the page's own words: seed=N, key=SECONDS[:KEY]
-  // (repeatable), no-opl and, for the page itself, hold=SECONDS and fast. The program
-  // gets them checked, as --seed N, --key NANOSECONDS:KEY and --no-opl.
-  const KeyNames = /^(space|enter|escape|shift|ctrl-break|[a-z])$/;
-  const TimeRule = 'a time is decimal seconds from 0 to 3,600, such as 12 or 0.5';
-  function readTime(name, text) {
-    if (!/^(\d+(\.\d*)?|\.\d+)$/.test(text) || Number(text) > 3600)
-      throw new Error(`The address gives ${name}=${text}: ${TimeRule}.`);
-    return Math.floor(Number(text) * 1e9 + 0.5);
-  }
-  function programArguments() {
-    const args = [];
-    for (const [name, value] of params) {
-      if (name === 'seed') {
-        if (!/^\d+$/.test(value) || Number(value) > 4294967295)
-          throw new Error(`The address gives seed=${value}: a seed is a whole number from 0 to 4,294,967,295.`);
-        args.push('--seed', String(Number(value)));
-      } else if (name === 'key') {
-        const [time, key = 'space', ...rest] = value.split(':');
-        const ns = readTime('key', time);
-        if (rest.length || !KeyNames.test(key))
-          throw new Error(`The address gives key=${value}: a key is space, enter, escape, shift, ctrl-break or a letter a-z, as in key=5:enter.`);
-        args.push('--key', `${ns}:${key}`);
-      } else if (name === 'hold') {
-        readTime('hold', value);
-      } else if (name === 'no-opl' || name === 'fast') {
-        if (value !== '') throw new Error(`The address gives ${name}=${value}: ${name} takes no value.`);
-        if (name === 'no-opl') args.push('--no-opl');
-      } else {
-        throw new Error(`The address gives ${name}=${value}: this page takes seed, key, no-opl, hold and fast.`);
-      }
-    }
-    return args;
   }
 
   // Where the page is cross-origin isolated (served with the COOP and COEP headers),
@@ -186,24 +143,20 @@
     return state.started && state.exitCode === null && state.held === null;
   }
 
-  function pushKey(key) {
-    worker.postMessage({ key });
+  // The program finds the key's scan code, and what it types, in the PC keys' table.
+  function pushKey(event, code = '') {
+    worker.postMessage({ key: { event, code } });
   }
 
   function keyEvent(event, down) {
     if (!playing()) return;
     if (down && event.ctrlKey && event.code === 'KeyC') {
-      pushKey(KeyCtrlBreak << 16); // Ctrl+C stands in for Ctrl+Break
+      pushKey(KeyCtrlBreak); // Ctrl+C stands in for Ctrl+Break
       event.preventDefault();
       return;
     }
-    const scan = scanCode(event.code);
-    if (scan <= 0 || event.metaKey || (event.altKey && event.code === 'Enter')) return;
-    let ascii = 0;
-    if (event.code in ControlAscii) ascii = ControlAscii[event.code];
-    else if (event.key.length === 1 && event.key.charCodeAt(0) < 128) ascii = event.key.charCodeAt(0);
-    if (event.ctrlKey && /^[a-z]$/i.test(event.key)) ascii = event.key.toLowerCase().charCodeAt(0) - 96;
-    pushKey(((down ? KeyMake : KeyBreak) << 16) | (scan << 8) | ascii);
+    if (!pcKeys.has(event.code) || event.metaKey || (event.altKey && event.code === 'Enter')) return;
+    pushKey((down ? KeyMake : KeyBreak) | (event.shiftKey ? ShiftHeld : 0) | (event.ctrlKey ? CtrlHeld : 0), event.code);
     event.preventDefault();
   }
 
@@ -221,8 +174,8 @@
   function tap(event) {
     if (event.pointerType === 'mouse' || !playing()) return;
     event.preventDefault();
-    pushKey((KeyMake << 16) | Space);
-    setTimeout(() => pushKey((KeyBreak << 16) | Space), TapHold);
+    pushKey(KeyMake, 'Space');
+    setTimeout(() => pushKey(KeyBreak, 'Space'), TapHold);
   }
 
   function toggleFullscreen() {
@@ -275,6 +228,7 @@
       sound.sent = data.sent;
     }
     if (data.text) text = data.text;
+    if (data.knownKeys) pcKeys = new Set(data.knownKeys);
     if (data.waiting !== undefined) {
       state.waiting = data.waiting;
       if (data.waiting)
@@ -318,13 +272,6 @@
     showNotice('Opened as a file, this page cannot run: serve its folder with tools/serve-web (from the source tree) or any static web server, and open that address.', false);
     return;
   }
-  let args;
-  try {
-    args = programArguments();
-  } catch (error) {
-    showError(error.message);
-    return;
-  }
   if (window.matchMedia && matchMedia('(hover: none) and (pointer: coarse)').matches) {
     overlay.textContent = 'Tap to start';
     say(runningHint(true));
@@ -335,7 +282,7 @@
   window.addEventListener('keydown', (event) => keyEvent(event, true));
   window.addEventListener('keyup', (event) => keyEvent(event, false));
   breakButton.addEventListener('click', () => {
-    if (playing()) pushKey(KeyCtrlBreak << 16);
+    if (playing()) pushKey(KeyCtrlBreak);
   });
   againButton.addEventListener('click', () => {
     if (state.exitCode === null) return;
@@ -352,10 +299,10 @@
     event.preventDefault();
     showNotice(Broken.load, true);
   };
-  const hold = params.has('hold') ? readTime('hold', params.get('hold')) : -1;
-  const options = { args, hold, fast };
+  // The program reads the address by the command line's rules, and names what it refuses.
+  const args = [...params].flat();
   // The worker draws on the canvas itself (every browser with an AudioWorklet can
   // hand a canvas to a worker but Safari before 16.4).
   const offscreen = canvas.transferControlToOffscreen();
-  worker.postMessage({ options, canvas: offscreen }, [offscreen]);
+  worker.postMessage({ args, canvas: offscreen }, [offscreen]);
 })();
