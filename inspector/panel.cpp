@@ -245,3 +245,14 @@ int DacIndexAt(int x, int y)
     PanelRect cell = DacCellRect(index);
     return x < cell.x + cell.width && y < cell.y + cell.height ? index : -1;
 }
+
+int ScreenIndexAt(const Vpc& vpc, int x, int y)
+{
+    if (vpc.vga.mode == GraphicsMode)
+        return x >= 0 && x < 320 && y >= 0 && y < 200 ? vpc.memory.bytes[FrameBufferAddress + y * 320 + x] : -1;
+    if (x < 0 || x >= TextColumns * 8 || y < 0 || y >= TextRows * 16)
+        return -1;
+    uint8_t cell[16 * 8];
+    VgaDrawTextCell(VgaTextCellLook(vpc.memory, x / 8, y / 16, VgaFrameAt(vpc.clock.now)), cell, 8);
+    return cell[y % 16 * 8 + x % 8];
+}

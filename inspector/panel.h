@@ -102,6 +102,9 @@ struct PanelRect {
 PanelRect DacCellRect(int index);
 // The DAC entry whose cell holds panel dot (x, y); -1 for none.
 int DacIndexAt(int x, int y);
+// The DAC entry that pixel (x, y) of the screen of `vpc` shows: of the frame buffer's
+// 320x200 in mode 13h, of the text screen's 640x400 dots otherwise; -1 outside.
+int ScreenIndexAt(const Vpc& vpc, int x, int y);
 
 // --- Drawing (panel_draw.cpp) ----------------------------------------------------------
 // Draws the whole panel into `pixels`: PanelWidth x PanelHeight, 0xRRGGBB, row by row.
