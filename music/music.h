@@ -35,3 +35,14 @@ void MusicStop();
 // Where the song is: the order position and row of the next row to play.
 uint8_t MusicOrderPosition();
 uint8_t MusicRow();
+
+#if !defined(INTRO_DOS)
+// Where the song is heard, for a viewer of the run on the host: the order position,
+// pattern and row the player played last, and the tick of that row (0 for the tick
+// that played it). The DOS build keeps none of it.
+struct MusicPlace {
+    bool playing;
+    uint8_t orderPosition, pattern, row, tick;
+};
+MusicPlace MusicHeard();
+#endif

@@ -51,6 +51,9 @@ static volatile bool FadeRequested;
 // at the tick after it is taken.
 static uint8_t FadeTaken;
 static uint8_t FadeHeard;
+#if !defined(INTRO_DOS)
+static MusicPlace Heard; // its tick is worked out when asked for
+#endif
 
 // FadedLevel - the level byte with the heard fade: a carrier's attenuation moves
 // from its own value towards the maximum in equal steps of about 0.75 dB, so
@@ -200,6 +203,9 @@ static void PlayRow()
 {
     uint8_t pattern = Module[OrderListOffset + OrderPosition] & 0x7F;
     const uint8_t* cells = Module + PatternsOffset + uint32_t(pattern) * PatternSize + Row * RowSize;
+#if !defined(INTRO_DOS)
+    Heard = MusicPlace{true, OrderPosition, pattern, Row, 0};
+#endif
     bool patternBreak = false;
     for (uint8_t channel = 0; channel < ChannelCount; channel++)
         if (PlayCell(channel, cells[2 * channel], cells[2 * channel + 1]))
@@ -237,6 +243,9 @@ void MusicStart(const uint8_t* module)
     WriteChip(NoteSelectRegister, NoteSelectBit);
     WriteChip(RhythmRegister, 0x00);
     Module = module;
+#if !defined(INTRO_DOS)
+    Heard = MusicPlace{false, 0, 0, 0, 0};
+#endif
     FadeRequested = false;
     FadeTaken = 0;
     FadeHeard = 0;
@@ -270,3 +279,15 @@ void MusicStop()
 
 uint8_t MusicOrderPosition() { return OrderPosition; }
 uint8_t MusicRow() { return Row; }
+
+#if !defined(INTRO_DOS)
+// A row is played at the tick that finds RowTicksLeft at 0, which then counts down
+// from Speed - 1.
+MusicPlace MusicHeard()
+{
+    MusicPlace place = Heard;
+    place.playing = Playing && Heard.playing;
+    place.tick = static_cast<uint8_t>(Speed - 1 - RowTicksLeft);
+    return place;
+}
+#endif

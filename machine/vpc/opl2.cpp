@@ -50,6 +50,8 @@ void Opl2PowerOn(Opl2& opl2, bool present, const FmCore& core)
     opl2.present = present;
     opl2.index = 0;
     opl2.renderedFrames = 0;
+    for (uint8_t& value : opl2.registers)
+        value = 0;
     opl2.timers[0] = OplTimer{0, 4, false, false, false, 0, StatusTimer1Bit, TimerMask1Bit, TimerStart1Bit};
     opl2.timers[1] = OplTimer{0, 16, false, false, false, 0, StatusTimer2Bit, TimerMask2Bit, TimerStart2Bit};
     opl2.chip.core = &core;
@@ -66,6 +68,7 @@ void Opl2WriteData(Opl2& opl2, uint8_t value, Nanoseconds now)
 {
     if (!opl2.present)
         return;
+    opl2.registers[opl2.index] = value;
     switch (opl2.index) {
     case Timer1Register: opl2.timers[0].preset = value; break;
     case Timer2Register: opl2.timers[1].preset = value; break;

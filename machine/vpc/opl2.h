@@ -33,6 +33,9 @@ struct Opl2 {
     // count is the chip's sample clock: the machine moves it on, through
     // Opl2RenderTo, before every event and every register write.
     int64_t renderedFrames;
+    // Every register as last written through the data port (the chip keeps them in
+    // its core, which shows none): what a viewer of the chip reads.
+    uint8_t registers[256];
     OplTimer timers[2];
     FmChip chip;
     AudioSink sink = nullptr; // where the rendered frames go (null: nowhere)

@@ -12,6 +12,7 @@ struct Watchers {
     std::vector<std::function<void(int64_t)>> retrace;
     std::vector<std::function<void(int64_t)>> tick;
     std::vector<std::function<void()>> advance;
+    std::vector<std::function<void(const TraceEvent&)>> trace;
 };
 static Watchers Watching;
 
@@ -64,6 +65,7 @@ static bool SameOpl2(const Opl2& a, const Opl2& b)
             return false;
     }
     return a.present == b.present && a.index == b.index && a.renderedFrames == b.renderedFrames &&
+           std::equal(a.registers, a.registers + 256, b.registers) &&
            a.chip.core == b.chip.core && a.sink == b.sink;
 }
 
@@ -81,7 +83,12 @@ bool VpcSame(const Vpc& a, const Vpc& b)
 // --- The clock ----------------------------------------------------------------------------
 Nanoseconds VpcNow() { return InUse->clock.now; }
 
-void VpcTrace(TraceKind kind, uint32_t a, uint32_t b) { TraceEmit(InUse->trace, InUse->clock.now, kind, a, b); }
+void VpcTrace(TraceKind kind, uint32_t a, uint32_t b)
+{
+    TraceEmit(InUse->trace, InUse->clock.now, kind, a, b);
+    for (auto& observer : Watching.trace)
+        observer(TraceEvent{InUse->clock.now, kind, a, b});
+}
 
 static void SendKey(uint8_t code)
 {
@@ -159,6 +166,7 @@ void VpcClearTrace() { InUse->trace.captured.clear(); }
 void VpcOnRetrace(std::function<void(int64_t)> observer) { Watching.retrace.push_back(std::move(observer)); }
 void VpcOnTick(std::function<void(int64_t)> observer) { Watching.tick.push_back(std::move(observer)); }
 void VpcOnAdvance(std::function<void()> hook) { Watching.advance.push_back(std::move(hook)); }
+void VpcOnTrace(std::function<void(const TraceEvent&)> observer) { Watching.trace.push_back(std::move(observer)); }
 
 // --- Keys and interrupts ------------------------------------------------------------------
 void VpcKeyDown(uint8_t scanCode, uint8_t ascii)

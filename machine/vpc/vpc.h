@@ -89,10 +89,12 @@ void VpcTrace(TraceKind kind, uint32_t a = 0, uint32_t b = 0);
 
 // Whoever shows or records the machine watches it: at every retrace (after the frame
 // is complete), at every BIOS tick (before the 1Ch handler), whenever the clock has
-// moved. Watchers are not the machine's: a power-on forgets them, a copy has none.
+// moved, at every event of the trace (whether or not it is captured or sunk).
+// Watchers are not the machine's: a power-on forgets them, a copy has none.
 void VpcOnRetrace(std::function<void(int64_t frame)> observer);
 void VpcOnTick(std::function<void(int64_t tick)> observer);
 void VpcOnAdvance(std::function<void()> hook);
+void VpcOnTrace(std::function<void(const TraceEvent& event)> observer);
 
 // Keys: a press (its make code on port 60h, a keystroke in the BIOS buffer unless a
 // modifier), a release, and Ctrl+Break (the BIOS empties its buffer, sets the break
