@@ -6,7 +6,7 @@ void InspectorWatch(Inspector& inspector)
     RunLogStart(inspector.log);
     inspector.drawn = false;
     VpcOnTrace([&inspector](const TraceEvent& event) { RunLogNote(inspector.log, event); });
-    VpcOnRetrace([&inspector](int64_t) { RunLogRetrace(inspector.log); });
+    VpcOnRetrace([&inspector](int64_t) { RunLogRetrace(inspector.log, VpcNow()); });
 }
 
 bool InspectorDraw(Inspector& inspector, const RunFacts& facts)

@@ -15,7 +15,7 @@ const char* StageName(Stage stage)
     return "";
 }
 
-void RunLogStart(RunLog& log) { log = RunLog{Stage::TextFade, 0, 0, 0, 0, {}, 0, LoggedEvents - 1}; }
+void RunLogStart(RunLog& log) { log = RunLog{Stage::TextFade, 0, 0, 0, 0, 0, {}, 0, LoggedEvents - 1}; }
 
 bool RunLogLists(const TraceEvent& event)
 {
@@ -32,8 +32,9 @@ static void Keep(RunLog& log, const TraceEvent& event)
 }
 
 // A mode set to 13h starts the graphics stage; back to text mode after it, the
-// credits. The wipe writes nothing to the DAC (the pulse stops with the effect), so
-// the first DAC write after it is the closing fade's.
+// credits. The wipe writes nothing to the DAC (the pulse stops with the effect's
+// last frame, at the retrace where the wipe begins), so the first DAC write after
+// that moment is the closing fade's.
 void RunLogNote(RunLog& log, const TraceEvent& event)
 {
     if (RunLogLists(event))
@@ -50,7 +51,7 @@ void RunLogNote(RunLog& log, const TraceEvent& event)
         }
         break;
     case TraceKind::Out:
-        if (log.stage == Stage::Wipe && event.a == DacWriteIndexPort)
+        if (log.stage == Stage::Wipe && event.a == DacWriteIndexPort && event.time > log.wipeStart)
             log.stage = Stage::ClosingFade;
         break;
     case TraceKind::Exit: log.stage = Stage::Prompt; break;
@@ -58,14 +59,16 @@ void RunLogNote(RunLog& log, const TraceEvent& event)
     }
 }
 
-void RunLogRetrace(RunLog& log)
+void RunLogRetrace(RunLog& log, Nanoseconds time)
 {
     log.frames++;
     if (log.stage != Stage::Graphics)
         return;
     log.effectFrames++;
-    if (log.port60 != log.effectPort60)
+    if (log.port60 != log.effectPort60) {
         log.stage = Stage::Wipe;
+        log.wipeStart = time;
+    }
 }
 
 const TraceEvent& RunLogEvent(const RunLog& log, int i)

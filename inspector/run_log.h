@@ -25,6 +25,7 @@ struct RunLog {
     uint8_t effectPort60;  // port 60h when the graphics stage began
     int64_t frames;        // retraces since the run started
     int64_t effectFrames;  // retraces the effect loop has waited for
+    Nanoseconds wipeStart; // the retrace after which the effect loop saw the key
     TraceEvent events[LoggedEvents]; // a ring: the newest at newest
     int eventCount;
     int newest;
@@ -34,9 +35,10 @@ struct RunLog {
 void RunLogStart(RunLog& log);
 // Every event of the trace, in order.
 void RunLogNote(RunLog& log, const TraceEvent& event);
-// Every retrace. The effect loop reads port 60h right after each retrace: a change
-// since the loop began ends the graphics stage there.
-void RunLogRetrace(RunLog& log);
+// Every retrace, at `time`. The effect loop reads port 60h right after each retrace
+// (after the frame's scroller and pulse): a change since the loop began ends the
+// graphics stage there.
+void RunLogRetrace(RunLog& log, Nanoseconds time);
 // Whether the list takes an event of this kind.
 bool RunLogLists(const TraceEvent& event);
 // Event i of the list, 0 the oldest of those kept.

@@ -172,6 +172,7 @@ struct ShotState {
     std::vector<bool> taken;
     std::string problem;
     bool finished = false;
+    bool inspected = false; // with the inspector's panel
 };
 static ShotState Shots;
 
@@ -182,7 +183,7 @@ static void TakeShot(int64_t index)
     size_t i = static_cast<size_t>(index);
     Shots.taken[i] = true;
     std::string problem;
-    if (!SaveScreenshot(Shots.shots[i].path, problem) && Shots.problem.empty()) {
+    if (!SaveScreenshot(Shots.shots[i].path, problem, Shots.inspected) && Shots.problem.empty()) {
         Shots.problem = problem;
         SessionStopForOutput(problem);
     }
@@ -192,6 +193,7 @@ static void AddShots(const Options& options)
 {
     Shots = ShotState();
     Shots.shots = options.shots;
+    Shots.inspected = options.inspect;
     Shots.taken.resize(options.shots.size());
     for (size_t i = 0; i < options.shots.size(); i++)
         VpcAt(options.shots[i].time, TakeShot, static_cast<int64_t>(i));
@@ -253,7 +255,7 @@ bool AddFileOutputs(const Options& options, std::string& error)
         SessionAddOutput(wav);
     }
     if (!options.videoPath.empty()) {
-        if (!VideoOpen(Ffmpeg, options.videoPath, options.videoWidth, options.videoHeight, error))
+        if (!VideoOpen(Ffmpeg, options.videoPath, options.videoWidth, options.videoHeight, options.inspect, error))
             return false;
         SessionOutput video;
         video.sound = VideoAddAudio;

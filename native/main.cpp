@@ -5,6 +5,7 @@
 #include <time.h>
 #include <string>
 #include "native/file_outputs.h"
+#include "native/files/inspected.h"
 #include "native/files/output_file.h"
 #include "native/options.h"
 #include "native/progress.h"
@@ -93,6 +94,9 @@ int main(int argc, char** argv)
         options.keys.push_back({20 * NsPerSecond, {Key::Space, 0}});
     setup.keys = options.keys;
     SessionStart(setup);
+    // The panel's log follows the run from its start, before any output that shows it.
+    if (options.inspect)
+        InspectorWatch(RunInspector);
     StopOnSignals();
 
     if (setup.interactive) {

@@ -142,12 +142,14 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error)
             option.resize(equals);
         }
         bool takesValue = Listed(option, ValueOptions, sizeof ValueOptions / sizeof *ValueOptions);
-        if (option == "--help" || option == "-h" || option == "--headless" || option == "--no-opl") {
+        if (option == "--help" || option == "-h" || option == "--headless" || option == "--no-opl" ||
+            option == "--inspect") {
             if (attached)
                 return Refuse(option, text, option + " takes no value.", error);
             options.help |= option == "--help" || option == "-h";
             options.headless |= option == "--headless";
             options.noOpl |= option == "--no-opl";
+            options.inspect |= option == "--inspect";
             continue;
         }
         if (!takesValue) {
@@ -228,6 +230,14 @@ void PrintHelp()
          "                           peach-mint --fm-core dbopl\n"
          "  --no-opl               a PC without an OPL2: silent, with the same timing.\n"
          "                           peach-mint --headless --no-opl --trace silent.trace\n"
+         "  --inspect              add the inspector's panel beside the picture of every\n"
+         "                         --shot and of --video: the DAC's 256 colours, the OPL2's\n"
+         "                         nine channels (note, key-on, operator levels, instrument)\n"
+         "                         and the song's place, the stage, virtual time, frames and\n"
+         "                         the last machine events. A shot is then an RGB PNG of\n"
+         "                         960x400, the picture at 640x400 on the left; a video is\n"
+         "                         half as wide again as --video-size (1920x960 by default).\n"
+         "                           peach-mint --video making-of.mp4 --inspect --key 12"
          "  --help                 this text.\n"
          "                           peach-mint --help\n"
          "\n"

@@ -17,6 +17,7 @@ struct Options {
     bool help = false;
     bool headless = false;
     bool noOpl = false;
+    bool inspect = false;
     bool seedGiven = false;
     uint32_t seed = 0;
     std::vector<TimedKey> keys;

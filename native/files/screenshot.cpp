@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vector>
 #include "machine/vpc/vpc.h"
+#include "native/files/inspected.h"
 #include "native/files/output_file.h"
 
 // libpng prints its errors itself unless told otherwise; a failed file is reported
@@ -80,23 +81,28 @@ std::string ShotTextPath(const std::string& path)
     return dump + ".txt";
 }
 
-bool SaveScreenshot(const std::string& path, std::string& problem)
+bool SaveScreenshot(const std::string& path, std::string& problem, bool inspected)
 {
     OutputFile picture;
-    if (VpcVideoMode() == GraphicsMode) {
+    if (VpcVideoMode() == GraphicsMode && !inspected) {
         const uint8_t* frame = VpcFrameBuffer();
         return WritePng(picture, path, 320, 200, std::vector<uint8_t>(frame, frame + 320 * 200), true, problem) &&
                PublishOutputFile(picture, problem);
     }
-    static uint32_t pixels[640 * 400];
-    int width, height;
-    VpcRenderScreen(pixels, width, height);
+    static uint32_t pixels[InspectedWidth * InspectedHeight];
+    int width = InspectedWidth, height = InspectedHeight;
+    if (inspected)
+        RenderInspected(pixels);
+    else
+        VpcRenderScreen(pixels, width, height);
     std::vector<uint8_t> rows(width * height * 3);
     for (int i = 0; i < width * height; i++) {
         rows[i * 3] = pixels[i] >> 16;
         rows[i * 3 + 1] = pixels[i] >> 8 & 0xFF;
         rows[i * 3 + 2] = pixels[i] & 0xFF;
     }
+    if (VpcVideoMode() == GraphicsMode)
+        return WritePng(picture, path, width, height, rows, false, problem) && PublishOutputFile(picture, problem);
     // The picture and its cells are put in place together, or neither is.
     OutputFile cells;
     if (!WritePng(picture, path, width, height, rows, false, problem))

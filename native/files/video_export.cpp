@@ -21,6 +21,7 @@
 #include <vector>
 #include "machine/vpc/opl2.h"
 #include "machine/vpc/vpc.h"
+#include "native/files/inspected.h"
 #include "native/files/output_file.h"
 #include "session/session.h"
 
@@ -58,6 +59,7 @@ static long EncoderCpu;         // ffmpeg's CPU time at the last look, in clock 
 static timespec LastProgress;   // when ffmpeg last took data or used CPU time
 static int StopsAtClose;        // stop requests when the run ended
 static int Width, Height;
+static bool Inspected;
 static std::vector<uint8_t> Frame;
 static int64_t FramesSent;
 static int64_t AudioFramesSent;
@@ -202,12 +204,15 @@ static bool Stalled()
     return SecondsSince(LastProgress) > StallSeconds;
 }
 
-bool VideoOpen(const std::string& ffmpeg, const std::string& path, int width, int height, std::string& error)
+bool VideoOpen(const std::string& ffmpeg, const std::string& path, int width, int height, bool inspected,
+               std::string& error)
 {
     VideoPath = path;
-    Width = width;
+    Inspected = inspected;
+    // The panel is as high as the picture and half as wide (inspected.h).
+    Width = inspected ? width * InspectedWidth / 640 : width;
     Height = height;
-    Frame.assign(static_cast<size_t>(width) * height * 3, 0);
+    Frame.assign(static_cast<size_t>(Width) * Height * 3, 0);
     Video = Stream();
     Audio = Stream();
     FramesSent = AudioFramesSent = 0;
@@ -341,9 +346,12 @@ void VideoAddFrame()
 {
     if (Broken)
         return;
-    static uint32_t pixels[640 * 400];
-    int width, height;
-    VpcRenderScreen(pixels, width, height);
+    static uint32_t pixels[InspectedWidth * InspectedHeight];
+    int width = InspectedWidth, height = InspectedHeight;
+    if (Inspected)
+        RenderInspected(pixels);
+    else
+        VpcRenderScreen(pixels, width, height);
     ScalePicture(pixels, width, height, Frame.data(), Width, Height);
     Append(Video, Frame.data(), Frame.size());
     if (!Pump(Frame.size() * MostFramesWaiting, false))

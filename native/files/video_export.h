@@ -13,8 +13,11 @@ std::string FindFfmpeg();
 // .webm (VP9 and Opus).
 bool VideoContainerKnown(const std::string& path);
 
-// Starts ffmpeg writing `path` at width x height; false with a sentence in `error`.
-bool VideoOpen(const std::string& ffmpeg, const std::string& path, int width, int height, std::string& error);
+// Starts ffmpeg writing `path` with the picture at width x height; false with a
+// sentence in `error`. With `inspected`, each frame is the screen beside the
+// inspector's panel (inspected.h), half as wide again.
+bool VideoOpen(const std::string& ffmpeg, const std::string& path, int width, int height, bool inspected,
+               std::string& error);
 // The screen as shown now becomes the next frame (at the start of every retrace,
 // from retrace 0 on, so that frame n lies at n / 70.086 s, in step with the sound).
 void VideoAddFrame();
