@@ -45,6 +45,12 @@ mergeInto(LibraryManager.library, {
   WebShowError: function (message) {
     Module.page.showError(UTF8ToString(message));
   },
+  WebPanelFacts: function (facts) {
+    HEAP32.set(Module.page.panelFacts(), facts >> 2);
+  },
+  WebShowPanel: function (rgba, firstRow, rowCount, time) {
+    Module.page.showPanel(HEAPU8.buffer, rgba, firstRow, rowCount, time);
+  },
   WebSecondsSinceMidnight: function () {
     return Module.page.secondsSinceMidnight();
   },

@@ -10,6 +10,12 @@ void ShowScreen();
 // The next picture shown is put on the canvas whole.
 void ForgetShownScreen();
 
+// The inspector follows the run just started, from its power-on.
+void WatchRun();
+// Draws the inspector's panel while the page shows it, and hands the page the rows
+// that changed, for the picture of now.
+void ShowPanel();
+
 // Keeps the OPL2's output until FlushSound hands it to the page.
 void QueueSound(const int16_t* frames, int count);
 void FlushSound();

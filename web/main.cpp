@@ -71,6 +71,7 @@ int main(int argc, char** argv)
         if (!address.seedGiven)
             setup.machine.startTickCount = TimerTicksAfterMidnight(WebSecondsSinceMidnight());
         SessionStart(setup);
+        WatchRun();
         WebRunStarts();
         if (address.hold >= 0)
             VpcAt(address.hold, HoldPicture);

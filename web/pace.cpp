@@ -22,6 +22,7 @@ static void OnRetrace(int64_t)
 {
     DrawScreen();
     ShowScreen();
+    ShowPanel();
 }
 
 static void ShowWaiting()
@@ -60,8 +61,12 @@ void HoldPicture(int64_t)
 {
     DrawScreen();
     ShowScreen();
+    ShowPanel();
     FlushSound();
     WebHeld(static_cast<double>(VpcNow()));
-    for (;;)
+    // The picture stays; the panel still follows the pointer.
+    for (;;) {
         WebWaitFrame();
+        ShowPanel();
+    }
 }

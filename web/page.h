@@ -36,9 +36,26 @@ void WebShowError(const char* message);
 // random seed comes from is worked out from them as a PC's timer would count.
 uint32_t WebSecondsSinceMidnight();
 
+// What the page knows for the inspector's panel: whether it shows it, its count of the
+// pictures it has shown and passed over this run, and what its pointer is over.
+void WebPanelFacts(struct PagePanel* facts);
+// Rows `firstRow` to `firstRow + rowCount - 1` of the panel's RGBA pixels (the rest is as
+// last handed over), for the page to show with the picture of virtual time `time`.
+void WebShowPanel(const uint8_t* rgba, int firstRow, int rowCount, double time);
+
 // For the page to read: the 80x25 text memory (character, attribute), at B800:0000.
 const uint8_t* WebTextMemory();
 }
+
+// The inspector's panel as the page shows it (WebPanelFacts).
+struct PagePanel {
+    int32_t open;      // the page shows the panel
+    int32_t shown;     // pictures the page has put on the canvas this run
+    int32_t missed;    // pictures it passed over, a later one being due already
+    int32_t pointerOn; // a PagePointer
+    int32_t x, y;      // the dot pointed at: the panel's, or the screen's as the canvas has it
+};
+enum PagePointer { PointerNowhere = 0, PointerOnPanel = 1, PointerOnScreen = 2 };
 
 // Key events from the page, and the modifiers held with them.
 enum WebKeyKind { KeyMake = 0, KeyBreak = 1, KeyCtrlBreak = 2 };

@@ -121,8 +121,10 @@ describe('the web page', { skip: missing || false }, () => {
   // Counts the pixels of `reference` (a PNG, base64) that `check` selects and that the
   // picture `source` (a PNG screenshot of the canvas scaled on the page) shows
   // otherwise, each at its centre. Pixels are compared as a 2D canvas reads them back.
-  function comparePicture(page, reference, source, check) {
-    return page.evaluate(async ({ reference, source, check, box }) => {
+  // Of the reference, only the columns from `region.left` for `region.width` are
+  // compared (all of them by default), and no row in `region.skip` ([first, end)).
+  function comparePicture(page, reference, source, check, region = {}) {
+    return page.evaluate(async ({ reference, source, check, box, region }) => {
       async function pixelsOf(base64) {
         const blob = await (await fetch('data:image/png;base64,' + base64)).blob();
         const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
@@ -134,8 +136,10 @@ describe('the web page', { skip: missing || false }, () => {
       const expected = await pixelsOf(reference);
       const shown = await pixelsOf(source);
       const result = { compared: 0, different: 0, first: null, size: [shown.width, shown.height] };
+      const left = region.left || 0, width = region.width || expected.width, skip = region.skip || [0, 0];
       for (let y = 0; y < expected.height; y++) {
-        for (let x = 0; x < expected.width; x++) {
+        if (y >= skip[0] && y < skip[1]) continue;
+        for (let x = left; x < left + width; x++) {
           const i = (y * expected.width + x) * 4;
           const [r, g, b] = expected.data.subarray(i, i + 3);
           if (check === 'logo') {
@@ -144,7 +148,7 @@ describe('the web page', { skip: missing || false }, () => {
             if (!inBox || (r === g && g === b)) continue;
           }
           // The pixel's centre on the shown picture, which may be scaled.
-          const sx = Math.floor(((x + 0.5) * shown.width) / expected.width);
+          const sx = Math.floor(((x - left + 0.5) * shown.width) / width);
           const sy = Math.floor(((y + 0.5) * shown.height) / expected.height);
           const j = (sy * shown.width + sx) * 4;
           result.compared++;
@@ -156,7 +160,40 @@ describe('the web page', { skip: missing || false }, () => {
         }
       }
       return result;
-    }, { reference, source, check, box: LogoBox });
+    }, { reference, source, check, box: LogoBox, region });
+  }
+
+  // The colour of pixel (x, y) of a PNG (base64), as [r, g, b].
+  function pixelAt(page, png, x, y) {
+    return page.evaluate(async ({ png, x, y }) => {
+      const blob = await (await fetch('data:image/png;base64,' + png)).blob();
+      const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      return Array.from(context.getImageData(x, y, 1, 1).data.subarray(0, 3));
+    }, { png, x, y });
+  }
+
+  // Puts `selector`'s canvas at its own size in the window's corner, over the rest:
+  // its screenshot is then its pixels.
+  function unscale(page, selector, width, height) {
+    return page.evaluate(({ selector, width, height }) => {
+      const element = document.querySelector(selector);
+      document.body.appendChild(element);
+      Object.assign(element.style, { position: 'fixed', left: 0, top: 0, zIndex: 10, width: `${width}px`,
+        height: `${height}px`, maxWidth: 'none', maxHeight: 'none', aspectRatio: 'auto', margin: 0 });
+    }, { selector, width, height });
+  }
+
+  // Screenshots of `selector` until two in a row are alike: the display has the latest.
+  async function settledShot(page, selector) {
+    let shot = await page.locator(selector).screenshot(), previous = null;
+    for (let tries = 0; tries < 50 && !shot.equals(previous || Buffer.alloc(0)); tries++) {
+      previous = shot;
+      await page.waitForTimeout(100);
+      shot = await page.locator(selector).screenshot();
+    }
+    return shot.toString('base64');
   }
 
   test('starts on a click, shows the logo, and a key leads to the credits with the music playing', async () => {
@@ -270,25 +307,84 @@ describe('the web page', { skip: missing || false }, () => {
       assert.equal(now.width, width);
       assert.equal(now.height, width === 320 ? 200 : 400);
       // Shown at its own size, in the window's corner, the canvas's screenshot is its
-      // pixels, once the display has the held picture: two screenshots alike.
-      await page.evaluate(({ width, height }) => {
-        const screen = document.getElementById('screen');
-        document.body.appendChild(screen);
-        Object.assign(screen.style, { position: 'fixed', left: 0, top: 0, zIndex: 10, width: `${width}px`,
-          height: `${height}px`, maxWidth: 'none', maxHeight: 'none', aspectRatio: 'auto' });
-      }, now);
-      let shot = await screenshot(page), previous = null;
-      for (let tries = 0; tries < 50 && shot !== previous; tries++) {
-        previous = shot;
-        await page.waitForTimeout(100);
-        shot = await screenshot(page);
-      }
+      // pixels, once the display has the held picture.
+      await unscale(page, '#screen', now.width, now.height);
+      const shot = await settledShot(page, '#screen');
       const result = await comparePicture(page, reference, shot, 'all');
       assert.equal(result.compared, width * now.height);
       assert.equal(result.different, 0, `first difference: ${JSON.stringify(result.first)}`);
       await page.close();
     });
   }
+
+  // The inspector's panel in the page's own program against the headless build's
+  // --inspect shot, at the same virtual time, seed and key: the same pixels, but for the
+  // line of frames shown and missed, which the page counts as it shows them. The
+  // panel's DAC cell 201 (the scroller's pulse) and the swatch of the entry pointed at.
+  const PanelFramesRows = [8, 16];
+  const DacCellCentre = (i) => [8 + 12 * (i % 16) + 5, 32 + 10 * Math.floor(i / 16) + 4];
+  const SwatchCentre = [208 + 48, 80 + 20];
+
+  test('Look inside shows the headless --inspect shot\'s panel, pixel for pixel, and the colour pointed at', async () => {
+    const seconds = 6.5;
+    const reference = hostShot('inspect', seconds, ['--seed', '1', '--key', '9', '--inspect']);
+    const page = await open(`?seed=1&key=9&hold=${seconds}&fast`);
+    await waitFor(page, () => intro.state().width === 640);
+    const closed = await page.locator('#screen').boundingBox();
+    await page.click('#start');
+    await page.click('#inspect');
+    assert.equal(await page.locator('#inspect').getAttribute('aria-pressed'), 'true');
+    await waitFor(page, () => intro.state().held !== null);
+    // Beside the picture, as tall as it and half as wide.
+    const picture = await page.locator('#screen').boundingBox(), beside = await page.locator('#panel').boundingBox();
+    assert.ok(Math.abs(beside.height - picture.height) < 1 && Math.abs(beside.width - picture.width / 2) < 1 &&
+      beside.x >= picture.x + picture.width && Math.abs(beside.y - picture.y) < 1, `${JSON.stringify(picture)} ${JSON.stringify(beside)}`);
+
+    await unscale(page, '#panel', 320, 400);
+    await page.mouse.move(picture.x + picture.width - 1, picture.y + picture.height + 20); // on neither
+    let panel = await settledShot(page, '#panel');
+    const result = await comparePicture(page, reference, panel, 'all', { left: 640, width: 320, skip: PanelFramesRows });
+    assert.equal(result.compared, 320 * (400 - 8));
+    assert.equal(result.different, 0, `first difference: ${JSON.stringify(result.first)}`);
+
+    // The swatch shows the colour of the entry pointed at: a cell of the panel's grid,
+    // or a pixel of the picture (one of the logo's, clear of the panel in the corner).
+    const swatchShows = async (colour, what) => {
+      for (let tries = 0; tries < 50; tries++) {
+        panel = await settledShot(page, '#panel');
+        if (JSON.stringify(await pixelAt(page, panel, ...SwatchCentre)) === JSON.stringify(colour)) return;
+      }
+      assert.deepEqual(await pixelAt(page, panel, ...SwatchCentre), colour, what);
+    };
+    const [cx, cy] = DacCellCentre(201);
+    await page.mouse.move(cx + 0.5, cy + 0.5);
+    await swatchShows(await pixelAt(page, reference, 640 + cx, cy), 'DAC entry 201');
+    const [lx, ly] = await page.evaluate(async ({ png, box }) => {
+      const blob = await (await fetch('data:image/png;base64,' + png)).blob();
+      const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+      context.drawImage(bitmap, 0, 0);
+      // A logo colour (not the ribbons' greys), the same on either side.
+      const at = (x, y) => Array.from(context.getImageData(2 * x, 2 * y, 1, 1).data.subarray(0, 3)).join();
+      for (let y = box.top; y <= box.bottom; y++)
+        for (let x = 160; x < box.right; x++) {
+          const [r, g, b] = at(x, y).split(',');
+          if ((r !== g || g !== b) && at(x - 1, y) === at(x, y) && at(x + 1, y) === at(x, y)) return [x, y];
+        }
+      return null;
+    }, { png: reference, box: LogoBox });
+    const logoColour = await pixelAt(page, reference, 2 * lx, 2 * ly);
+    const moved = await page.locator('#screen').boundingBox(); // the panel has left its side
+    await page.mouse.move(moved.x + ((lx + 0.5) * moved.width) / 320, moved.y + ((ly + 0.5) * moved.height) / 200);
+    await swatchShows(logoColour, `the picture's pixel (${lx}, ${ly})`);
+
+    // Closed again, the picture is where and as large as it was.
+    await page.click('#inspect');
+    assert.equal(await page.locator('#panel').isHidden(), true);
+    assert.deepEqual(await page.locator('#screen').boundingBox(), closed);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  });
 
   // What the native program's command line says of `--NAME VALUE`, without a run: --help
   // answers once the whole command line is read, unless a value was refused first.

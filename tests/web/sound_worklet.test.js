@@ -219,7 +219,7 @@ function startWorker(worklet) {
   });
   vm.runInNewContext(WorkerSource, scope);
   const canvas = { width: 0, height: 0, getContext: () => ({ putImageData() {} }) };
-  scope.onmessage({ data: { args: [], canvas } });
+  scope.onmessage({ data: { args: [], canvas, panel: canvas } });
   // The worker's end of the channel: its sound goes to the worklet, the clock comes back.
   const port = {
     postMessage(message) {

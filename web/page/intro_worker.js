@@ -55,6 +55,11 @@
   let shown = null; // the picture as shown, an ImageData
   let shownText = null; // the text memory as last sent to the page
   let program = null; // emscripten's Module object
+  // The inspector's panel: its canvas, as shown, and what the page tells of it, as
+  // the program asks: [open, pictures shown, pictures passed over, what the pointer is
+  // over, x, y].
+  let panelContext = null, panelShown = null;
+  const panelFacts = [0, 0, 0, 0, 0, 0];
 
   function clockSeconds() {
     if (clock !== 'audio') return performance.now() / 1000;
@@ -66,13 +71,19 @@
   // happened by then.
   function showDue() {
     const now = clock === 'fast' ? Infinity : clockSeconds() - origin;
-    let first = Infinity, end = 0, time = null;
+    let first = Infinity, end = 0, time = null, pictures = 0;
     while (notes.length && notes[0].time <= now) {
       const note = notes.shift();
       if (note.message) {
         postMessage(note.message);
         continue;
       }
+      if (note.panel) {
+        panelShown.data.set(note.panel, note.first * 320 * 4);
+        panelContext.putImageData(panelShown, 0, 0, 0, note.first, 320, note.panel.length / 1280);
+        continue;
+      }
+      pictures++;
       if (!shown || shown.width !== note.width || shown.height !== note.height) {
         shown = new ImageData(note.width, note.height);
         first = 0;
@@ -86,6 +97,9 @@
       time = note.time;
     }
     if (time === null) return;
+    // Of the pictures due at once, only the last reaches the display.
+    panelFacts[1]++;
+    panelFacts[2] += pictures - 1;
     if (screen.width !== shown.width || screen.height !== shown.height) {
       screen.width = shown.width;
       screen.height = shown.height;
@@ -188,6 +202,13 @@
       const samples = frames.slice();
       port.postMessage({ at, samples }, [samples.buffer]);
     },
+    showPanel(buffer, rgba, firstRow, rowCount, timeNs) {
+      const start = rgba + firstRow * 1280;
+      notes.push({ time: timeNs / 1e9, first: firstRow, panel: new Uint8ClampedArray(buffer.slice(start, start + rowCount * 1280)) });
+    },
+    panelFacts() {
+      return panelFacts;
+    },
     showWaiting(waiting) {
       noteAt({ waiting });
     },
@@ -207,6 +228,7 @@
       againAsked = false;
       if (asked) {
         notes.length = 0;
+        panelFacts[1] = panelFacts[2] = 0;
         origin = clockSeconds() + lead;
         runFrames = 0;
       }
@@ -245,6 +267,8 @@
   self.onmessage = ({ data }) => {
     if (data.args) {
       screen = data.canvas;
+      panelContext = data.panel.getContext('2d', { alpha: false });
+      panelShown = new ImageData(320, 400);
       // The picture is opaque: the compositor need not blend it with the page under it.
       context = screen.getContext('2d', { alpha: false });
       program = {
@@ -258,6 +282,10 @@
       start(data.start);
     } else if (data.key !== undefined) {
       keys.push(data.key);
+    } else if (data.inspect) {
+      const { open, on, x, y } = data.inspect;
+      panelFacts.splice(0, 1, open);
+      panelFacts.splice(3, 3, on, x, y);
     } else if (data.again) {
       keys.length = 0;
       againAsked = true;

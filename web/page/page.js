@@ -29,6 +29,8 @@
   const status = document.getElementById('status');
   const breakButton = document.getElementById('break');
   const againButton = document.getElementById('again');
+  const panel = document.getElementById('panel');
+  const inspectButton = document.getElementById('inspect');
   const params = new URLSearchParams(location.search);
   // Read once: the program asks at every frame.
   const fast = params.has('fast');
@@ -178,6 +180,32 @@
     setTimeout(() => pushKey(KeyBreak, 'Space'), TapHold);
   }
 
+  // "Look inside": the inspector's panel, drawn by the program beside the picture. The
+  // program hears whether it is open and what the pointer is over: the panel (1) or
+  // the picture (2), at which of its dots.
+  const inspect = { open: 0, on: 0, x: 0, y: 0 };
+  function tellInspect(changes) {
+    Object.assign(inspect, changes);
+    worker.postMessage({ inspect });
+  }
+
+  function toggleInspect() {
+    panel.hidden = !panel.hidden;
+    document.body.classList.toggle('inspecting', !panel.hidden);
+    inspectButton.setAttribute('aria-pressed', !panel.hidden);
+    tellInspect({ open: panel.hidden ? 0 : 1 });
+  }
+
+  // The dot under the pointer, on an element `width` x `height` dots large.
+  function pointAt(on, width, height) {
+    return (event) => {
+      if (!inspect.open) return;
+      const box = event.target;
+      tellInspect({ on, x: Math.floor((event.offsetX * width()) / box.clientWidth),
+        y: Math.floor((event.offsetY * height()) / box.clientHeight) });
+    };
+  }
+
   function toggleFullscreen() {
     if (document.fullscreenElement || document.webkitFullscreenElement) {
       (document.exitFullscreen || document.webkitExitFullscreen).call(document);
@@ -292,6 +320,10 @@
   });
   document.querySelector('#notice button').addEventListener('click', () => location.reload());
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  inspectButton.addEventListener('click', toggleInspect);
+  panel.addEventListener('pointermove', pointAt(1, () => 320, () => 400));
+  canvas.addEventListener('pointermove', pointAt(2, () => state.width, () => state.height));
+  for (const element of [panel, canvas]) element.addEventListener('pointerleave', () => tellInspect({ on: 0 }));
 
   worker = new Worker('page.js');
   worker.onmessage = hear;
@@ -303,6 +335,6 @@
   const args = [...params].flat();
   // The worker draws on the canvas itself (every browser with an AudioWorklet can
   // hand a canvas to a worker but Safari before 16.4).
-  const offscreen = canvas.transferControlToOffscreen();
-  worker.postMessage({ args, canvas: offscreen }, [offscreen]);
+  const offscreen = canvas.transferControlToOffscreen(), panelOffscreen = panel.transferControlToOffscreen();
+  worker.postMessage({ args, canvas: offscreen, panel: panelOffscreen }, [offscreen, panelOffscreen]);
 })();
