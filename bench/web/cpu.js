@@ -7,8 +7,10 @@
 //   node bench/web/cpu.js BUILD_DIR [WINDOW_CPU_SECONDS]
 // prints the page's size (web_wasm_bytes, web_page_gzip_bytes: every file the page
 // loads, gzipped), web_page_cpu_seconds, web_floor_cpu_seconds, web_vs_floor_cpu_ratio,
-// web_plain_vs_floor_cpu_ratio and, given the native window's CPU seconds for as long
-// (bench/run's host_window_cpu_seconds), web_vs_window_cpu_ratio.
+// web_plain_vs_floor_cpu_ratio, the page with the inspector's panel open
+// (web_inspect_cpu_seconds, web_inspect_vs_page_cpu_ratio) and, given the native
+// window's CPU seconds for as long (bench/run's host_window_cpu_seconds),
+// web_vs_window_cpu_ratio.
 'use strict';
 
 const fs = require('node:fs');
@@ -67,11 +69,13 @@ function browserPid(profile) {
   return null;
 }
 
-// CPU seconds of a fresh Chromium over `Seconds` after the start click on `url`.
-function measure(url, started) {
+// CPU seconds of a fresh Chromium over `Seconds` after the start click on `url`; with
+// `inspect`, "Look inside" is clicked first.
+function measure(url, started, inspect) {
   return withBrowser(buildDir, async (page, profile) => {
     await page.goto(url);
     await page.click('#start');
+    if (inspect) await page.click('#inspect');
     await page.waitForFunction(started, null, { timeout: 30000 });
     const root = browserPid(profile);
     if (!root) throw new Error('the browser process was not found');
@@ -102,17 +106,20 @@ function measure(url, started) {
       { url: 'floor/floor.html', started: () => window.floorState.started, seconds: 0 },
       { url: 'index.html?seed=1', started, seconds: 0 },
       { url: 'plain/index.html?seed=1', started, seconds: 0 },
+      { url: 'index.html?seed=1', started, seconds: 0, inspect: true },
     ];
     for (let turn = 0; turn < Turns; turn++) {
       for (const run of turn % 2 ? [...runs].reverse() : runs)
-        run.seconds += await measure(base + run.url, run.started) / Turns;
+        run.seconds += await measure(base + run.url, run.started, run.inspect) / Turns;
     }
-    const [floor, page, plain] = runs.map((run) => run.seconds);
+    const [floor, page, plain, inspect] = runs.map((run) => run.seconds);
     const print = (name, value, unit, decimals) => console.log(`${name}: ${value.toFixed(decimals)} ${unit}`);
     print('web_page_cpu_seconds', page, 's', 3);
     print('web_floor_cpu_seconds', floor, 's', 3);
     print('web_vs_floor_cpu_ratio', page / floor, 'x', 3);
     print('web_plain_vs_floor_cpu_ratio', plain / floor, 'x', 3);
+    print('web_inspect_cpu_seconds', inspect, 's', 3);
+    print('web_inspect_vs_page_cpu_ratio', inspect / page, 'x', 3);
     if (windowArgument) print('web_vs_window_cpu_ratio', page / Number(windowArgument), 'x', 3);
   } finally {
     server.close();

@@ -591,6 +591,31 @@ describe('the web page', { skip: missing || false }, () => {
     });
   }
 
+  // On a phone the panel goes under the picture held upright, as wide as the page,
+  // and beside it on its side; the whole picture stays on screen.
+  for (const viewport of [{ width: 390, height: 844 }, { width: 844, height: 390 }]) {
+    test(`Look inside on a ${viewport.width}x${viewport.height} phone`, async () => {
+      const where = await browser.newContext({ viewport, hasTouch: true, isMobile: true });
+      const page = await open('?fast', where);
+      await page.tap('#start');
+      await waitFor(page, () => intro.state().width === 320);
+      await page.tap('#inspect');
+      const picture = await page.locator('#screen').boundingBox(), panel = await page.locator('#panel').boundingBox();
+      assert.ok(picture.x >= 0 && picture.y >= 0 && picture.x + picture.width <= viewport.width + 0.5 &&
+        picture.y + picture.height <= viewport.height + 0.5, `the picture on screen: ${JSON.stringify(picture)}`);
+      const boxes = `${JSON.stringify(picture)} ${JSON.stringify(panel)}`;
+      if (viewport.width < viewport.height) {
+        assert.ok(panel.y >= picture.y + picture.height && Math.abs(panel.width - picture.width) < 1, `under: ${boxes}`);
+      } else {
+        assert.ok(panel.x >= picture.x + picture.width && panel.x + panel.width <= viewport.width &&
+          Math.abs(panel.height - picture.height) < 1, `beside: ${boxes}`);
+      }
+      assert.ok(Math.abs(panel.height / panel.width - 1.5) < 0.01, `the panel at 2:3: ${JSON.stringify(panel)}`);
+      assert.deepEqual(page.errors, []);
+      await where.close();
+    });
+  }
+
   test('Break on a touch screen breaks the intro as Ctrl+Break does', async () => {
     const where = await browser.newContext({ viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true });
     const page = await open('', where);

@@ -59,6 +59,7 @@
   // the program asks: [open, pictures shown, pictures passed over, what the pointer is
   // over, x, y].
   let panelContext = null, panelShown = null;
+  const PanelWidth = 320, PanelHeight = 400, PanelRowBytes = PanelWidth * 4;
   const panelFacts = [0, 0, 0, 0, 0, 0];
 
   function clockSeconds() {
@@ -79,8 +80,8 @@
         continue;
       }
       if (note.panel) {
-        panelShown.data.set(note.panel, note.first * 320 * 4);
-        panelContext.putImageData(panelShown, 0, 0, 0, note.first, 320, note.panel.length / 1280);
+        panelShown.data.set(note.panel, note.first * PanelRowBytes);
+        panelContext.putImageData(panelShown, 0, 0, 0, note.first, PanelWidth, note.panel.length / PanelRowBytes);
         continue;
       }
       pictures++;
@@ -203,8 +204,9 @@
       port.postMessage({ at, samples }, [samples.buffer]);
     },
     showPanel(buffer, rgba, firstRow, rowCount, timeNs) {
-      const start = rgba + firstRow * 1280;
-      notes.push({ time: timeNs / 1e9, first: firstRow, panel: new Uint8ClampedArray(buffer.slice(start, start + rowCount * 1280)) });
+      const start = rgba + firstRow * PanelRowBytes;
+      notes.push({ time: timeNs / 1e9, first: firstRow,
+        panel: new Uint8ClampedArray(buffer.slice(start, start + rowCount * PanelRowBytes)) });
     },
     panelFacts() {
       return panelFacts;
@@ -268,7 +270,7 @@
     if (data.args) {
       screen = data.canvas;
       panelContext = data.panel.getContext('2d', { alpha: false });
-      panelShown = new ImageData(320, 400);
+      panelShown = new ImageData(PanelWidth, PanelHeight);
       // The picture is opaque: the compositor need not blend it with the page under it.
       context = screen.getContext('2d', { alpha: false });
       program = {

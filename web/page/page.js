@@ -1,7 +1,8 @@
 // The page around the program, which runs in a worker of its own (intro_worker.js):
 // it starts the run on a click or a tap, gives the program the canvas, the keyboard
-// (or taps on a touch screen) and the AudioWorklet, runs it again on request, and lets
-// anyone look in through window.intro. Its own thread only shows what the worker
+// (or taps on a touch screen) and the AudioWorklet, runs it again on request, shows
+// the inspector's panel beside the picture ("Look inside"), and lets anyone look in
+// through window.intro. Its own thread only shows what the worker
 // tells it, so that its stalls cost neither the sound nor the picture.
 'use strict';
 
@@ -321,9 +322,13 @@
   document.querySelector('#notice button').addEventListener('click', () => location.reload());
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
   inspectButton.addEventListener('click', toggleInspect);
-  panel.addEventListener('pointermove', pointAt(1, () => 320, () => 400));
-  canvas.addEventListener('pointermove', pointAt(2, () => state.width, () => state.height));
-  for (const element of [panel, canvas]) element.addEventListener('pointerleave', () => tellInspect({ on: 0 }));
+  // A finger points where it touches, and what it touched stays pointed at when it lifts.
+  for (const [element, on, width, height] of [[panel, 1, () => 320, () => 400], [canvas, 2, () => state.width, () => state.height]]) {
+    for (const type of ['pointermove', 'pointerdown']) element.addEventListener(type, pointAt(on, width, height));
+    element.addEventListener('pointerleave', (event) => {
+      if (event.pointerType === 'mouse') tellInspect({ on: 0 });
+    });
+  }
 
   worker = new Worker('page.js');
   worker.onmessage = hear;
