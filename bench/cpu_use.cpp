@@ -71,11 +71,28 @@ static ProgramCpu MeasureOnDisplay(const std::vector<std::string>& argv, std::ve
     return result;
 }
 
-ProgramCpu MeasureWindowCpu(double seconds, const std::string& name)
+ProgramCpu MeasureWindowCpu(double seconds, const std::string& name, const std::vector<std::string>& options)
 {
     std::string folder = RunFolder() + "/window";
     std::filesystem::create_directories(folder);
-    return MeasureOnDisplay({BuildPath("intro")}, {}, seconds, folder, name);
+    std::vector<std::string> argv = {BuildPath("intro")};
+    argv.insert(argv.end(), options.begin(), options.end());
+    return MeasureOnDisplay(argv, {}, seconds, folder, name);
+}
+
+RunTimes MeasureHeadlessRun(const std::vector<std::string>& options, const std::string& name)
+{
+    std::string folder = RunFolder() + "/headless";
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> argv = {BuildPath("intro")};
+    argv.insert(argv.end(), options.begin(), options.end());
+    RunTimes times;
+    auto start = std::chrono::steady_clock::now();
+    times.cpu = RunProgram(argv, folder + "/" + name + ".log");
+    times.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (times.cpu < 0)
+        times.wall = -1;
+    return times;
 }
 
 ProgramCpu MeasureDosBoxCpu(double seconds, const std::string& name)

@@ -157,6 +157,67 @@ static void ReportWindowCpu(const std::string& trace)
     Print("host_window_wakeups_per_second", Median(wakeUps), "/s", 0);
 }
 
+// What the inspector's panel costs: the window's CPU with the panel closed and open
+// (each alone for the same seconds, in turns, as above), and a whole headless run and
+// a video of a short run without and with --inspect, the better of two each. The
+// headless run without shots pays only for following the trace; the video draws the
+// panel into every frame and encodes a picture half as wide again.
+static void ReportInspectorCost()
+{
+    const double Seconds = 20;
+    const int Turns = 2;
+    std::vector<double> closed, open, ratios;
+    for (int turn = 0; turn < Turns; ++turn) {
+        std::string name = "panel" + std::to_string(turn + 1);
+        ProgramCpu without, with;
+        std::vector<std::function<void()>> runs = {
+            [&] { without = MeasureWindowCpu(Seconds, name + "-closed"); },
+            [&] { with = MeasureWindowCpu(Seconds, name + "-open", {"--inspect"}); },
+        };
+        if (turn % 2)
+            std::reverse(runs.begin(), runs.end());
+        for (auto& run : runs)
+            run();
+        if (!without.failure.empty() || !with.failure.empty() || without.seconds <= 0 || with.seconds <= 0) {
+            Fail("the window runs with the panel: " + (!without.failure.empty() ? without.failure
+                                                      : !with.failure.empty()  ? with.failure
+                                                                                : std::string("no CPU time measured")));
+            return;
+        }
+        closed.push_back(without.seconds);
+        open.push_back(with.seconds);
+        ratios.push_back(with.seconds / without.seconds);
+    }
+    Print("window_panel_closed_cpu_seconds", Median(closed), "s", 3);
+    Print("window_panel_open_cpu_seconds", Median(open), "s", 3);
+    PrintRatio("window_panel_open_vs_closed_ratio", ratios, 3);
+
+    const std::string video = RunFolder() + "/headless/panel.mp4";
+    const struct {
+        const char* name;
+        std::vector<std::string> options;
+    } runs[] = {
+        {"headless_run", {"--headless", "--seed", "1"}},
+        {"headless_inspect_run", {"--headless", "--seed", "1", "--inspect"}},
+        {"video_run", {"--video", video, "--seed", "1", "--key", "3"}},
+        {"video_inspect_run", {"--video", video, "--seed", "1", "--key", "3", "--inspect"}},
+    };
+    for (const auto& run : runs) {
+        RunTimes best;
+        for (int i = 0; i < 2; ++i) {
+            RunTimes times = MeasureHeadlessRun(run.options, run.name);
+            if (times.cpu > 0 && (best.cpu < 0 || times.cpu < best.cpu))
+                best = times;
+        }
+        if (best.cpu <= 0) {
+            Fail(std::string(run.name) + " failed (see " + RunFolder() + "/headless)");
+            continue;
+        }
+        Print((std::string(run.name) + "_cpu_seconds").c_str(), best.cpu, "s", 3);
+        Print((std::string(run.name) + "_wall_seconds").c_str(), best.wall, "s", 3);
+    }
+}
+
 int main()
 {
     std::filesystem::create_directories(RunFolder());
@@ -170,6 +231,7 @@ int main()
     else
         Fail(failure);
     ReportWindowCpu(trace);
+    ReportInspectorCost();
     ReportDosSpeeds();
     return Failures == 0 ? 0 : 1;
 }

@@ -31,17 +31,17 @@ void NoteName(int note, char* name)
 {
     static const char Letters[] = "CCDDEFFGGAAB";
     static const char Sharps[] = " # #  # # # ";
-    if (note < 0 || note > 127) {
+    if (note < LowestNamedNote || note > 127) {
         name[0] = name[1] = name[2] = '-';
         name[3] = 0;
         return;
     }
-    int octave = note / 12 - 1, step = note % 12;
+    int step = note % 12;
     int i = 0;
     name[i++] = Letters[step];
     if (Sharps[step] == '#')
         name[i++] = '#';
-    name[i++] = octave < 0 ? '-' : static_cast<char>('0' + octave);
+    name[i++] = static_cast<char>('0' + note / 12 - 1);
     if (i < 3)
         name[i++] = ' ';
     name[i] = 0;

@@ -16,7 +16,9 @@ struct ChannelView {
 // The nearest equal-tempered note (A4 at 440 Hz) to the pitch of `block` and
 // `fNumber` at the chip's 49,716 Hz: a MIDI number, or -1 for F-number 0.
 int NoteOf(uint8_t block, uint16_t fNumber);
-// "C#4" for 61: three characters and a zero; "---" for -1.
+// "C#4" for 61: three characters and a zero; "---" for -1 and for notes below C0
+// (16 Hz, below hearing) or above MIDI's G9.
+const int LowestNamedNote = 12;
 void NoteName(int note, char* name);
 // Channel `channel` (0-8) of the chip whose registers are `registers`. Its instrument
 // is the first record of `module` (an HSC module) whose sound settings the channel's

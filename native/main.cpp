@@ -94,14 +94,17 @@ int main(int argc, char** argv)
         options.keys.push_back({20 * NsPerSecond, {Key::Space, 0}});
     setup.keys = options.keys;
     SessionStart(setup);
-    // The panel's log follows the run from its start, before any output that shows it.
-    if (options.inspect)
+    // The panel's log follows the run from its start, before any output that shows it:
+    // in the window always, so that the panel is right whenever it is opened.
+    if (options.inspect || setup.interactive)
         InspectorWatch(RunInspector);
     StopOnSignals();
 
     if (setup.interactive) {
         if (!WindowOpen(options.integerScaling, error))
             return Fail(error, 2);
+        if (options.inspect)
+            WindowTogglePanel();
         if (!AudioOpen(error))
             fprintf(stderr, "%s: %s\n", program_invocation_short_name, error.c_str());
         WindowAttachToSession();

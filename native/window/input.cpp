@@ -7,7 +7,7 @@
 #include "native/window/window.h"
 
 // Ctrl and Alt reach the PC only once it is clear that they are not part of one of
-// the window's own keys (Alt+Enter, Ctrl+F5, Ctrl+Break): any key ends the graphics
+// the window's own keys (Alt+Enter, Ctrl+F5, Ctrl+F2, Ctrl+Break): any key ends the graphics
 // stage, and a screenshot of it should not. A lone tap reaches the PC at its release.
 struct Modifier {
     uint8_t scan;
@@ -17,7 +17,7 @@ static Modifier Ctrl = {ScanCtrl, false, false, false};
 static Modifier Alt = {ScanAlt, false, false, false};
 // Keys whose press the window took: their release is the window's too.
 static bool Taken[SDL_NUM_SCANCODES];
-static WindowKeyActions Actions = {WindowToggleFullscreen, WindowSaveScreenshot};
+static WindowKeyActions Actions = {WindowToggleFullscreen, WindowSaveScreenshot, WindowTogglePanel};
 
 void InputReset(const WindowKeyActions& actions)
 {
@@ -70,6 +70,8 @@ static bool RunWindowKey(const SDL_Keysym& key)
         Actions.toggleFullscreen();
     else if (key.scancode == SDL_SCANCODE_F5 && ctrl) // as in DOSBox
         Actions.saveScreenshot();
+    else if (key.scancode == SDL_SCANCODE_F2 && ctrl) // a Ctrl+F key that DOSBox leaves free
+        Actions.togglePanel();
     else if ((key.scancode == SDL_SCANCODE_PAUSE || key.scancode == SDL_SCANCODE_SCROLLLOCK) && ctrl)
         VpcCtrlBreak();
     else

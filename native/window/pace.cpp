@@ -8,6 +8,7 @@
 static Nanoseconds WallStart; // the monotonic clock at VirtualStart
 static Nanoseconds VirtualStart;
 static DisplayRefresh Refresh;
+static ShownFrames Frames;
 
 static Nanoseconds WallNow()
 {
@@ -21,6 +22,9 @@ static Nanoseconds WallNow()
 static void Pace()
 {
     Nanoseconds ahead = (VpcNow() - VirtualStart) - (WallNow() - WallStart);
+    Frames.shown++;
+    if (ahead <= -NsPerSecond / WindowRefreshHertz())
+        Frames.missed++;
     if (ahead > 0) {
         timespec pause = {static_cast<time_t>(ahead / NsPerSecond), static_cast<long>(ahead % NsPerSecond)};
         nanosleep(&pause, nullptr);
@@ -29,8 +33,11 @@ static void Pace()
     AudioFlush();
 }
 
+ShownFrames WindowShownFrames() { return Frames; }
+
 void WindowAttachToSession()
 {
+    Frames = ShownFrames{0, 0};
     WallStart = WallNow();
     VirtualStart = VpcNow();
     Refresh.next = VirtualStart;

@@ -4,6 +4,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 #include "machine/vpc/picture.h"
+#include "machine/vpc/vpc.h"
+#include "native/files/inspected.h"
+#include "native/window/panel.h"
 #include "native/window/window.h"
 #include "native/window/x11_pixels.h"
 
@@ -17,6 +20,9 @@ static bool OwnX11Pixels; // x11_pixels.cpp has the window's pixels
 static bool RedrawAll = true; // the window lost its picture or changed size
 // What the window shows now, to draw only what changes.
 static PictureCache Shown;
+static bool PanelOpen;          // the inspector's panel beside the picture
+static int PanelAddedWidth;     // what opening it added to the window's width
+static SDL_Texture* PanelTexture;
 
 // A VGA sends 400 scan lines a frame in every mode the intro uses (mode 13h doubles
 // each of its 200 rows), so whole pixels per scan line keep every row the same height.
@@ -134,6 +140,8 @@ bool WindowOpen(bool integerScaling, std::string& error)
         return false;
     }
     IntegerScaling = integerScaling;
+    PanelOpen = false;
+    PanelAddedWidth = 0;
     // The largest picture that leaves a margin on the desktop decides the window's size.
     SDL_DisplayMode desktop;
     PictureRect size = {0, 0, 640, 480};
@@ -179,6 +187,9 @@ void WindowClose()
     OwnX11Pixels = false;
     if (Texture)
         SDL_DestroyTexture(Texture);
+    if (PanelTexture)
+        SDL_DestroyTexture(PanelTexture);
+    PanelTexture = nullptr;
     if (Renderer)
         SDL_DestroyRenderer(Renderer);
     if (Window)
@@ -187,6 +198,47 @@ void WindowClose()
     Renderer = nullptr;
     Window = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+// Where the picture and, when it is open, the panel go in an output of that size.
+static void Layout(int width, int height, PictureRect& picture, PictureRect& panel)
+{
+    if (PanelOpen)
+        FitPictureAndPanel(width, height, IntegerScaling, picture, panel);
+    else
+        picture = FitPicture(width, height, IntegerScaling);
+}
+
+// The DAC index under the mouse pointer, over the picture or the panel's grid; -1
+// for none. The pointer comes in window coordinates, the layout in output pixels.
+static int PointedIndex(int outputWidth, int outputHeight)
+{
+    int x, y, windowWidth, windowHeight;
+    if (SDL_GetMouseFocus() != Window)
+        return -1;
+    SDL_GetMouseState(&x, &y);
+    SDL_GetWindowSize(Window, &windowWidth, &windowHeight);
+    if (windowWidth <= 0 || windowHeight <= 0)
+        return -1;
+    x = x * outputWidth / windowWidth;
+    y = y * outputHeight / windowHeight;
+    PictureRect picture, panel;
+    Layout(outputWidth, outputHeight, picture, panel);
+    int sourceWidth, sourceHeight;
+    PictureSourceSize(sourceWidth, sourceHeight);
+    PointerPlace place = PlacePointer(x, y, picture, &panel, sourceWidth, sourceHeight);
+    if (place.over == PointerOver::Picture)
+        return ScreenIndexAt(VpcInUse(), place.x, place.y);
+    return place.over == PointerOver::Panel ? DacIndexAt(place.x, place.y) : -1;
+}
+
+// Draws the panel of the machine now when it is open; true when it changed.
+static bool DrawInspector(int outputWidth, int outputHeight)
+{
+    if (!PanelOpen)
+        return false;
+    ShownFrames frames = WindowShownFrames();
+    return InspectorDraw(RunInspector, RunFacts{frames.shown, frames.missed, PointedIndex(outputWidth, outputHeight)});
 }
 
 // The GPU scales: the picture goes up as a texture at the screen's own size, then
@@ -199,7 +251,11 @@ static void PresentTexture()
     PixelTarget target = {reinterpret_cast<uint8_t*>(source), width * 4, width, height, {0, 0, width, height},
                           16, 8, 0, 0};
     static DrawnRect drawn[MostDrawnRects];
-    if (PictureDraw(Shown, target, drawn) == 0)
+    int outputWidth, outputHeight;
+    SDL_GetRendererOutputSize(Renderer, &outputWidth, &outputHeight);
+    bool pictureChanged = PictureDraw(Shown, target, drawn) > 0;
+    bool panelChanged = DrawInspector(outputWidth, outputHeight);
+    if (!pictureChanged && !panelChanged)
         return;
     if (!Texture || width != TextureWidth || height != TextureHeight) {
         if (Texture)
@@ -208,15 +264,43 @@ static void PresentTexture()
         TextureWidth = width;
         TextureHeight = height;
     }
-    SDL_UpdateTexture(Texture, nullptr, source, width * 4);
-    int outputWidth, outputHeight;
-    SDL_GetRendererOutputSize(Renderer, &outputWidth, &outputHeight);
-    PictureRect rect = FitPicture(outputWidth, outputHeight, IntegerScaling);
+    if (pictureChanged)
+        SDL_UpdateTexture(Texture, nullptr, source, width * 4);
+    if (panelChanged) {
+        if (!PanelTexture)
+            PanelTexture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                             PanelWidth, PanelHeight);
+        SDL_UpdateTexture(PanelTexture, nullptr, RunInspector.pixels, PanelWidth * 4);
+    }
+    PictureRect rect, panel;
+    Layout(outputWidth, outputHeight, rect, panel);
     SDL_Rect place = {rect.x, rect.y, rect.width, rect.height};
     SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
     SDL_RenderClear(Renderer);
     SDL_RenderCopy(Renderer, Texture, nullptr, &place);
+    if (PanelOpen && PanelTexture) {
+        SDL_Rect beside = {panel.x, panel.y, panel.width, panel.height};
+        SDL_RenderCopy(Renderer, PanelTexture, nullptr, &beside);
+    }
     SDL_RenderPresent(Renderer);
+}
+
+// Without a GPU the picture is scaled into the window's own pixels, and only what
+// changed is drawn and sent to the display.
+// Draws the picture into `target` (its picture's place left to this), then the panel
+// beside it when open: the rectangles drawn go into `drawn`, their number returned.
+static int DrawWindow(PixelTarget& target, DrawnRect* drawn)
+{
+    PictureRect panel;
+    Layout(target.width, target.height, target.picture, panel);
+    int count = PictureDraw(Shown, target, drawn);
+    if (!PanelOpen)
+        return count;
+    // A draw of everything blacks out the panel's place too.
+    if (count == 1 && drawn[0].width == target.width && drawn[0].height == target.height)
+        PanelForget();
+    DrawInspector(target.width, target.height);
+    return count + DrawPanelInto(RunInspector.pixels, target, panel, drawn + count, MostDrawnRects * 2 - count);
 }
 
 // Without a GPU the picture is scaled into the window's own pixels, and only what
@@ -228,11 +312,10 @@ static void PresentToWindowPixels()
         return;
     const SDL_PixelFormat* format = surface->format;
     PixelTarget target = {static_cast<uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h,
-                          FitPicture(surface->w, surface->h, IntegerScaling), format->Rshift, format->Gshift,
-                          format->Bshift, format->Amask};
-    static DrawnRect drawn[MostDrawnRects];
-    static SDL_Rect rects[MostDrawnRects];
-    int count = PictureDraw(Shown, target, drawn);
+                          {0, 0, 0, 0}, format->Rshift, format->Gshift, format->Bshift, format->Amask};
+    static DrawnRect drawn[MostDrawnRects * 2];
+    static SDL_Rect rects[MostDrawnRects * 2];
+    int count = DrawWindow(target, drawn);
     for (int i = 0; i < count; i++)
         rects[i] = {drawn[i].x, drawn[i].y, drawn[i].width, drawn[i].height};
     if (count > 0)
@@ -245,9 +328,8 @@ static void PresentToX11Pixels()
     PixelTarget target;
     if (!X11PixelsTarget(Window, target))
         return;
-    target.picture = FitPicture(target.width, target.height, IntegerScaling);
-    static DrawnRect drawn[MostDrawnRects];
-    X11PixelsSend(drawn, PictureDraw(Shown, target, drawn));
+    static DrawnRect drawn[MostDrawnRects * 2];
+    X11PixelsSend(drawn, DrawWindow(target, drawn));
 }
 
 void WindowPresent()
@@ -255,8 +337,10 @@ void WindowPresent()
     // Nothing to show in a hidden window; the clock goes on all the same.
     if (SDL_GetWindowFlags(Window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED))
         return;
-    if (RedrawAll)
+    if (RedrawAll) {
         PictureForget(Shown);
+        PanelForget();
+    }
     RedrawAll = false;
     if (Renderer)
         PresentTexture();
@@ -279,3 +363,23 @@ void WindowToggleFullscreen()
     MeasureRefresh();
 }
 
+
+// Opening the panel widens the window by the panel's width, so that the picture keeps
+// its size and scale; closing it gives that width back. Fullscreen, or where the
+// desktop has no room, the two share the window instead.
+void WindowTogglePanel()
+{
+    PanelOpen = !PanelOpen;
+    RedrawAll = true;
+    if (SDL_GetWindowFlags(Window) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))
+        return;
+    int width, height;
+    SDL_GetWindowSize(Window, &width, &height);
+    if (PanelOpen) {
+        PanelAddedWidth = PanelWidthBeside(FitPicture(width, height, IntegerScaling));
+        SDL_SetWindowSize(Window, width + PanelAddedWidth, height);
+    } else if (PanelAddedWidth > 0) {
+        SDL_SetWindowSize(Window, width - PanelAddedWidth, height);
+        PanelAddedWidth = 0;
+    }
+}

@@ -35,6 +35,16 @@ std::string FreeScreenshotPath(const std::string& folder, std::string& problem);
 // none was. Characters beyond Latin-1 show as '?'.
 std::string ScreenshotTitle(const std::string& savedPath, const std::string& problem, const char* home);
 
+// --- The inspector's panel (Ctrl+F2) ---------------------------------------------------
+// Opens or closes the panel beside the picture (video.cpp).
+void WindowTogglePanel();
+// The frames the window has shown since the run started, and those it showed late: a
+// display refresh or more after their time, the wall clock having run ahead (pace.cpp).
+struct ShownFrames {
+    int64_t shown, missed;
+};
+ShownFrames WindowShownFrames();
+
 // --- Between the window's own files ---------------------------------------------------
 // Saves the screen as peachmint_NNN.png and shows the outcome in the title.
 void WindowSaveScreenshot();

@@ -100,7 +100,9 @@ TEST(WindowPixels, AreTheScaledHeadlessShotOfAFrameAtSeveralMoments)
     capture(4);
     capture(6.5);
     SleepUntil(started + 7.5);
-    RunCommand(display + " xdotool key --window " + window + " space");
+    // Held for a moment: sent in one go, a key is now and then lost under load.
+    RunCommand(display + " xdotool keydown --window " + window + " space; sleep 0.15; " + display +
+               " xdotool keyup --window " + window + " space");
     capture(10);
     capture(12.5);
     kill(intro, SIGTERM); // the trace is completed

@@ -81,12 +81,41 @@ protected:
         RunCapturing("DISPLAY=" + display + " timeout 10 xdotool " + arguments, output);
         return output.substr(0, output.find('\n'));
     }
+    // Sent in one go (`xdotool key`), a key is now and then lost under load; held
+    // for a moment, it is not.
+    void PressKey(const std::string& window, const std::string& keys)
+    {
+        XdoTool("keydown --window " + window + " " + keys);
+        SleepFor(0.15);
+        XdoTool("keyup --window " + window + " " + keys);
+    }
+    // Waits up to ten seconds for a file to appear under its final name, which it takes
+    // only once it is whole.
     bool WaitForFile(const std::string& path)
     {
-        for (int i = 0; i < 60 && access(path.c_str(), F_OK) != 0; i++)
+        for (int i = 0; i < 200 && access(path.c_str(), F_OK) != 0; i++)
             SleepFor(0.05);
-        SleepFor(0.1); // written, not just created
         return access(path.c_str(), F_OK) == 0;
+    }
+    // Ctrl+F5 until a screenshot of the graphics stage is saved: the window takes a while
+    // to come up on a busy machine. Returns that screenshot's number, or 0.
+    int SaveGraphicsScreenshot(const std::string& window, int number, RgbImage& shot)
+    {
+        for (; number < 20; number++) {
+            PressKey(window, "ctrl+F5");
+            if (!WaitForFile(ShotPath(number)) || !ReadPng(ShotPath(number), shot))
+                return 0;
+            if (shot.indexed && shot.width == 320 && shot.height == 200)
+                return number;
+            SleepFor(0.3);
+        }
+        return 0;
+    }
+    std::string ShotPath(int number)
+    {
+        char name[32];
+        snprintf(name, sizeof name, "/peachmint_%03d.png", number);
+        return dir + name;
     }
     // Waits up to ten seconds for the window's title to hold `text`, or, with `plain`,
     // to be the window's name alone.
@@ -123,7 +152,6 @@ int GreyPixels(const RgbImage& shot)
 TEST_F(WindowTest, ShowsTheIntroAt4To3AndKeepsTimeWhileHidden)
 {
     // Started in this test's folder, where its screenshots land.
-    double started = Now();
     intro = StartProgram({"env", "-C", dir, INTRO_BINARY, "--seed", "1", "--trace", dir + "/run.trace"},
                   {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, dir + "/intro.log");
     std::string window = XdoTool("search --sync --name 'pEACH mINT'");
@@ -133,17 +161,15 @@ TEST_F(WindowTest, ShowsTheIntroAt4To3AndKeepsTimeWhileHidden)
         << "the window is not the largest picture of whole lines per scan line that fits the desktop";
 
     // Two screenshots during the graphics stage, the second after the first's keys.
-    SleepFor(started + 2 - Now());
-    XdoTool("key --window " + window + " ctrl+F5");
-    ASSERT_TRUE(WaitForFile(dir + "/peachmint_001.png")) << ReadFile(dir + "/intro.log");
-    EXPECT_TRUE(WaitForTitle(window, "saved peachmint_001.png")) << "the title does not name the file saved";
-    SleepFor(0.8);
-    XdoTool("key --window " + window + " ctrl+F5");
-    ASSERT_TRUE(WaitForFile(dir + "/peachmint_002.png")) << ReadFile(dir + "/intro.log");
     RgbImage first, second;
-    ASSERT_TRUE(ReadPng(dir + "/peachmint_001.png", first));
-    ASSERT_TRUE(ReadPng(dir + "/peachmint_002.png", second));
-    EXPECT_TRUE(first.indexed && first.width == 320 && first.height == 200) << "not the mode-13h screen";
+    int number = SaveGraphicsScreenshot(window, 1, first);
+    ASSERT_GT(number, 0) << "no screenshot of the graphics stage: " << ReadFile(dir + "/intro.log");
+    EXPECT_TRUE(WaitForTitle(window, "saved " + ShotPath(number).substr(dir.size() + 1)))
+        << "the title does not name the file saved";
+    SleepFor(0.8);
+    PressKey(window, "ctrl+F5");
+    ASSERT_TRUE(WaitForFile(ShotPath(number + 1))) << ReadFile(dir + "/intro.log");
+    ASSERT_TRUE(ReadPng(ShotPath(number + 1), second));
     EXPECT_TRUE(second.indexed && second.width == 320 && second.height == 200) << "not the mode-13h screen";
     EXPECT_GT(GreyPixels(second), 200) << "the screenshot key ended the graphics stage";
 
@@ -180,37 +206,46 @@ TEST_F(WindowTest, ShowsTheIntroAt4To3AndKeepsTimeWhileHidden)
 
     // A screenshot that cannot be saved says why in the title, which then shows the
     // window's name again.
-    ASSERT_EQ(RunCommand("cd '" + dir + "' && touch $(seq -f peachmint_%03g.png 3 999)"), 0);
-    XdoTool("key --window " + window + " ctrl+F5");
+    ASSERT_EQ(RunCommand("cd '" + dir + "' && touch $(seq -f peachmint_%03g.png " + std::to_string(number + 2) +
+                         " 999)"),
+              0);
+    PressKey(window, "ctrl+F5");
     EXPECT_TRUE(WaitForTitle(window, "not saved: No free screenshot name left in '.'."));
     EXPECT_TRUE(WaitForTitle(window, "", true)) << "the title kept its note";
 
-    // A key pressed while the window is hidden is pressed then on the virtual clock too.
+    // A key pressed while the window is hidden is pressed then on the virtual clock too:
+    // as far from the Ctrl+Break pressed once it is shown again as on the wall clock. A
+    // window that stopped its clock, or its events, while hidden would put the two
+    // together; a busy machine can only delay either key, so the bound is one-sided.
     XdoTool("windowunmap --sync " + window);
     SleepFor(0.5);
-    double keyAt = Now() - started;
-    XdoTool("key --window " + window + " space");
-    SleepFor(0.5);
+    double hiddenKeyAt = Now();
+    PressKey(window, "space");
+    SleepFor(2);
     XdoTool("windowmap --sync " + window);
-    XdoTool("key --window " + window + " ctrl+Pause");
+    double shownKeyAt = Now();
+    PressKey(window, "ctrl+Pause");
     int code = -1;
     for (int i = 0; i < 30 && code < 0; i++) {
-        XdoTool("key --window " + window + " space");
         int status;
         if (waitpid(intro, &status, WNOHANG) == intro) {
             code = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
             intro = 0;
+            break;
         }
+        PressKey(window, "space");
         SleepFor(0.5);
     }
     EXPECT_EQ(code, 255) << "Ctrl+Break ends the intro with 255: " << ReadFile(dir + "/intro.log");
     std::string trace = ReadFile(dir + "/run.trace");
-    size_t key = trace.find(" key make ");
-    ASSERT_NE(key, std::string::npos);
-    size_t line = trace.rfind('\n', key) + 1;
-    EXPECT_EQ(trace.substr(key, 13), " key make 39\n") << "a key before the space reached the PC";
-    double virtualKey = atoll(trace.c_str() + line) / 1e6;
-    EXPECT_NEAR(virtualKey, keyAt, 0.4) << "the virtual clock left the wall clock";
+    size_t space = trace.find(" key make ");
+    ASSERT_NE(space, std::string::npos);
+    EXPECT_EQ(trace.substr(space, 13), " key make 39\n") << "a key before the space reached the PC";
+    size_t ctrl = trace.find(" key make 1d\n", space);
+    ASSERT_NE(ctrl, std::string::npos) << "Ctrl+Break did not reach the PC";
+    auto timeOf = [&](size_t at) { return atoll(trace.c_str() + trace.rfind('\n', at) + 1) / 1e6; };
+    EXPECT_GT(timeOf(ctrl) - timeOf(space), shownKeyAt - hiddenKeyAt - 1)
+        << "the virtual clock stood still while the window was hidden";
 }
 
 // Desktops find the window's entry and icon by its WM_CLASS, which must be the one the
