@@ -77,7 +77,7 @@ void SwitchOn()
 Seen PressInWindow(const SameKey& key)
 {
     SwitchOn();
-    InputReset({[] {}, [] {}});
+    InputReset({[] {}, [] {}, [] {}});
     Uint16 held = (key.shift ? KMOD_LSHIFT : 0) | (key.ctrl ? KMOD_LCTRL : 0);
     auto send = [](SDL_Scancode code, bool down, Uint16 mod) {
         SDL_KeyboardEvent event{};
@@ -96,7 +96,7 @@ Seen PressInWindow(const SameKey& key)
         send(SDL_SCANCODE_LSHIFT, false, held & ~KMOD_LSHIFT);
     if (key.ctrl)
         send(SDL_SCANCODE_LCTRL, false, 0);
-    InputReset({WindowToggleFullscreen, WindowSaveScreenshot});
+    InputReset({WindowToggleFullscreen, WindowSaveScreenshot, WindowTogglePanel});
     return SeenByThePc();
 }
 
