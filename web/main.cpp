@@ -33,12 +33,12 @@ static bool ReadAddress(int argc, char** argv, SessionSetup& setup, Address& add
             if (!ReadTimeOption(spelling, name, value, address.hold, refusal))
                 return false;
         } else if (strcmp(name, "no-opl") == 0 || strcmp(name, "fast") == 0) {
+            bool noOpl = strcmp(name, "no-opl") == 0;
             if (*value) {
-                RefuseOption(spelling, name, value, *name == 'n' ? "no-opl takes no value." : "fast takes no value.",
-                             refusal);
+                RefuseOption(spelling, name, value, noOpl ? "no-opl takes no value." : "fast takes no value.", refusal);
                 return false;
             }
-            setup.machine.oplPresent &= *name != 'n';
+            setup.machine.oplPresent &= !noOpl;
         } else {
             RefuseOption(spelling, name, value, "this page takes seed, key, no-opl, hold and fast.", refusal);
             return false;
