@@ -240,7 +240,7 @@ void PrintHelp()
          "                         960x400, the picture at 640x400 on the left; a video is\n"
          "                         half as wide again as --video-size (1920x960 by default).\n"
          "                         In the window, the panel is open from the start.\n"
-         "                           peach-mint --video making-of.mp4 --inspect --key 12"
+         "                           peach-mint --video making-of.mp4 --inspect --key 12\n"
          "  --help                 this text.\n"
          "                           peach-mint --help\n"
          "\n"

@@ -143,13 +143,21 @@ struct Moment {
 };
 
 // One run with its trace, then the same run with --inspect and shots at moments
-// found in the trace, and once more with plain shots at those that are in mode 13h.
+// found in the trace, and once more with plain shots at those that are in mode 13h:
+// once a process, in a folder named after the first test that needs them (ctest runs
+// each test in a process of its own, side by side).
 class HeadlessInspect : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    void SetUp() override
     {
-        dir = ScratchDir("headless-inspect");
-        std::string tracePath = dir + "/run.trace";
+        if (dir.empty())
+            Prepare(ScratchDir(std::string("headless-inspect-") +
+                               ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        ASSERT_FALSE(dir.empty()) << "the runs the tests read failed";
+    }
+    static void Prepare(const std::string& folder)
+    {
+        std::string tracePath = folder + "/run.trace";
         ASSERT_EQ(RunCommand(std::string(INTRO_BINARY) + RunArguments + " --trace " + tracePath), 0);
         trace = ReadTraceFile(tracePath);
         changes = FindChanges(trace);
@@ -162,12 +170,13 @@ protected:
                    {PulseMoment(), "graphics", true},                {changes.closingFade + 300 * NsPerMs, "closing fade", true}};
         std::string plain = std::string(INTRO_BINARY) + RunArguments, inspected = plain + " --inspect";
         for (size_t i = 0; i < moments.size(); i++) {
-            inspected += " --shot " + Seconds(moments[i].time) + ":" + ShotPath("inspected", i);
+            inspected += " --shot " + Seconds(moments[i].time) + ":" + folder + "/inspected" + std::to_string(i) + ".png";
             if (moments[i].plain)
-                plain += " --shot " + Seconds(moments[i].time) + ":" + ShotPath("plain", i);
+                plain += " --shot " + Seconds(moments[i].time) + ":" + folder + "/plain" + std::to_string(i) + ".png";
         }
         ASSERT_EQ(RunCommand(inspected), 0);
         ASSERT_EQ(RunCommand(plain), 0);
+        dir = folder;
     }
     // A moment when the scroller's colour, entry 201, is half way through a change:
     // just after a write of it whose red is neither its first nor zero.
