@@ -19,3 +19,14 @@ void RenderInspected(uint32_t* pixels)
         memcpy(out + 640, RunInspector.pixels + y * PanelWidth, PanelWidth * sizeof(uint32_t));
     }
 }
+
+void RenderFileScreen(uint32_t* pixels, int& width, int& height, bool inspected)
+{
+    if (inspected) {
+        RenderInspected(pixels);
+        width = InspectedWidth;
+        height = InspectedHeight;
+    } else {
+        VpcRenderScreen(pixels, width, height);
+    }
+}

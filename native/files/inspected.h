@@ -16,3 +16,6 @@ extern Inspector RunInspector;
 // shows every frame and has no pointer: the panel's facts are the retraces so far,
 // none missed and no index pointed at.
 void RenderInspected(uint32_t* pixels);
+// The screen as a file shows it: with the panel (RenderInspected) when `inspected`,
+// else as the monitor shows it (VpcRenderScreen). `pixels` holds either.
+void RenderFileScreen(uint32_t* pixels, int& width, int& height, bool inspected);

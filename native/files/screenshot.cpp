@@ -90,11 +90,8 @@ bool SaveScreenshot(const std::string& path, std::string& problem, bool inspecte
                PublishOutputFile(picture, problem);
     }
     static uint32_t pixels[InspectedWidth * InspectedHeight];
-    int width = InspectedWidth, height = InspectedHeight;
-    if (inspected)
-        RenderInspected(pixels);
-    else
-        VpcRenderScreen(pixels, width, height);
+    int width, height;
+    RenderFileScreen(pixels, width, height, inspected);
     std::vector<uint8_t> rows(width * height * 3);
     for (int i = 0; i < width * height; i++) {
         rows[i * 3] = pixels[i] >> 16;

@@ -347,11 +347,8 @@ void VideoAddFrame()
     if (Broken)
         return;
     static uint32_t pixels[InspectedWidth * InspectedHeight];
-    int width = InspectedWidth, height = InspectedHeight;
-    if (Inspected)
-        RenderInspected(pixels);
-    else
-        VpcRenderScreen(pixels, width, height);
+    int width, height;
+    RenderFileScreen(pixels, width, height, Inspected);
     ScalePicture(pixels, width, height, Frame.data(), Width, Height);
     Append(Video, Frame.data(), Frame.size());
     if (!Pump(Frame.size() * MostFramesWaiting, false))

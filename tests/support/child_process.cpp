@@ -1,5 +1,6 @@
 // Starting, ending and timing child programs, and the Xvfb displays they draw on.
 #include "tests/support/child_process.h"
+#include "tests/support/commands.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -104,4 +105,18 @@ void StopDisplay(VirtualDisplay& display)
     kill(display.pid, SIGTERM);
     StopProgram(display.pid);
     display.pid = -1;
+}
+
+std::string XdoTool(const VirtualDisplay& display, const std::string& arguments)
+{
+    std::string output;
+    RunCapturing("DISPLAY=" + display.name + " timeout 10 xdotool " + arguments, output);
+    return output.substr(0, output.find('\n'));
+}
+
+void PressKeys(const VirtualDisplay& display, const std::string& window, const std::string& keys)
+{
+    XdoTool(display, "keydown --window " + window + " " + keys);
+    usleep(150000);
+    XdoTool(display, "keyup --window " + window + " " + keys);
 }

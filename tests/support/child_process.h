@@ -26,3 +26,8 @@ struct VirtualDisplay {
 };
 bool StartDisplay(VirtualDisplay& display, const std::string& logPath, const std::string& screen = "1280x1024x24");
 void StopDisplay(VirtualDisplay& display);
+// xdotool on the display, at most ten seconds; its first line of output.
+std::string XdoTool(const VirtualDisplay& display, const std::string& arguments);
+// Keys ("ctrl+F5") pressed on a window as a person presses them: down, held 0.15 s, up.
+// Sent in one go (`xdotool key`), a key is now and then lost under load.
+void PressKeys(const VirtualDisplay& display, const std::string& window, const std::string& keys);

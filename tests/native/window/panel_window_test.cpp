@@ -42,19 +42,8 @@ protected:
             kill(intro, SIGKILL), StopProgram(intro);
         StopDisplay(xvfb);
     }
-    std::string XdoTool(const std::string& arguments)
-    {
-        std::string output;
-        RunCapturing("DISPLAY=" + xvfb.name + " timeout 10 xdotool " + arguments, output);
-        return output.substr(0, output.find('\n'));
-    }
-    // A key pressed as a person presses it: down, held a moment, up.
-    void Press(const std::string& window, const std::string& keys)
-    {
-        XdoTool("keydown --window " + window + " " + keys);
-        usleep(150000);
-        XdoTool("keyup --window " + window + " " + keys);
-    }
+    std::string XdoTool(const std::string& arguments) { return ::XdoTool(xvfb, arguments); }
+    void Press(const std::string& window, const std::string& keys) { PressKeys(xvfb, window, keys); }
     // Waits up to ten seconds for the window to be `size` ("1600x800").
     bool WaitForSize(const std::string& window, const std::string& size)
     {

@@ -100,9 +100,7 @@ TEST(WindowPixels, AreTheScaledHeadlessShotOfAFrameAtSeveralMoments)
     capture(4);
     capture(6.5);
     SleepUntil(started + 7.5);
-    // Held for a moment: sent in one go, a key is now and then lost under load.
-    RunCommand(display + " xdotool keydown --window " + window + " space; sleep 0.15; " + display +
-               " xdotool keyup --window " + window + " space");
+    PressKeys(xvfb, window, "space");
     capture(10);
     capture(12.5);
     kill(intro, SIGTERM); // the trace is completed

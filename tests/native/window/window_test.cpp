@@ -74,21 +74,8 @@ protected:
             kill(intro, SIGKILL), StopProgram(intro);
         StopDisplay(xvfb);
     }
-    // xdotool on the virtual display; its first line of output.
-    std::string XdoTool(const std::string& arguments)
-    {
-        std::string output;
-        RunCapturing("DISPLAY=" + display + " timeout 10 xdotool " + arguments, output);
-        return output.substr(0, output.find('\n'));
-    }
-    // Sent in one go (`xdotool key`), a key is now and then lost under load; held
-    // for a moment, it is not.
-    void PressKey(const std::string& window, const std::string& keys)
-    {
-        XdoTool("keydown --window " + window + " " + keys);
-        SleepFor(0.15);
-        XdoTool("keyup --window " + window + " " + keys);
-    }
+    std::string XdoTool(const std::string& arguments) { return ::XdoTool(xvfb, arguments); }
+    void PressKey(const std::string& window, const std::string& keys) { PressKeys(xvfb, window, keys); }
     // Waits up to ten seconds for a file to appear under its final name, which it takes
     // only once it is whole.
     bool WaitForFile(const std::string& path)
