@@ -21,6 +21,13 @@ static bool ReadAddress(int argc, char** argv, SessionSetup& setup, Address& add
     for (int i = 1; i + 1 < argc; i += 2) {
         const char *name = argv[i], *value = argv[i + 1];
         TimedKey key;
+        // A value the address gives once, given twice, is refused as on the command line.
+        if ((strcmp(name, "seed") == 0 && address.seedGiven) || (strcmp(name, "hold") == 0 && address.hold >= 0)) {
+            RefuseOption(spelling, name, value, strcmp(name, "seed") == 0 ? "seed is given twice: give it once."
+                                                                          : "hold is given twice: give it once.",
+                         refusal);
+            return false;
+        }
         if (strcmp(name, "seed") == 0) {
             if (!ReadSeedOption(spelling, value, setup.machine.startTickCount, refusal))
                 return false;

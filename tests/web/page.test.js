@@ -432,13 +432,17 @@ describe('the web page', { skip: missing || false }, () => {
     }
   });
 
-  test('the page\'s own address values: hold, fast and no-opl, and no other', async () => {
+  test('the page\'s own address values: hold, fast and no-opl, each single value once, and no other', async () => {
     for (const [query, message] of [
       ['?hold=6.5&fast&no-opl', null],
       ['?hold=.5', 'The address gives hold=.5: the time must be decimal seconds from 0 to 3600, for example hold=5.'],
       ['?fast=1', 'The address gives fast=1: fast takes no value.'],
       ['?no-opl=yes', 'The address gives no-opl=yes: no-opl takes no value.'],
       ['?speed=2', 'The address gives speed=2: this page takes seed, key, no-opl, hold and fast.'],
+      // Once, as --seed is on the command line; key repeats.
+      ['?seed=1&seed=2', 'The address gives seed=2: seed is given twice: give it once.'],
+      ['?hold=5&hold=6', 'The address gives hold=6: hold is given twice: give it once.'],
+      ['?key=5&key=6:enter', null],
     ]) {
       const page = await addressVerdict(query);
       assert.equal(page.error, message, query);
