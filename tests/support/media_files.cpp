@@ -58,3 +58,14 @@ bool DecodeFrame(const std::string& path, int index, RgbImage& frame)
                           ")' -frames:v 1 '" + picture + "'";
     return RunCommand(command) == 0 && ReadPng(picture, frame);
 }
+
+int VioletPixels(const RgbImage& image, int right)
+{
+    int violet = 0;
+    for (int y = 0; y < image.height; y++)
+        for (int x = 0; x < right && x < image.width; x++) {
+            const uint8_t* p = image.At(x, y);
+            violet += p[2] > p[1] + 40 && p[0] > p[1];
+        }
+    return violet;
+}

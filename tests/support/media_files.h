@@ -13,6 +13,9 @@ struct RgbImage {
     const uint8_t* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 3]; }
 };
 bool ReadPng(const std::string& path, RgbImage& image);
+// How many pixels left of column `right` are violet, as the logo of the graphics stage
+// is (the text screen has none).
+int VioletPixels(const RgbImage& image, int right);
 
 // ffprobe's fields for each stream of a file, in order ("codec_type", "width", ...).
 typedef std::map<std::string, std::string> StreamFields;

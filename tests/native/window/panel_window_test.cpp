@@ -58,18 +58,6 @@ protected:
     pid_t intro = 0;
 };
 
-// How many pixels of the picture's part are violet: the logo, in the graphics stage.
-int Violet(const RgbImage& image, int right)
-{
-    int violet = 0;
-    for (int y = 0; y < image.height; y++)
-        for (int x = 0; x < right; x++) {
-            const uint8_t* p = image.At(x, y);
-            violet += p[2] > p[1] + 40 && p[0] > p[1];
-        }
-    return violet;
-}
-
 // How many of the pixels of a part of the image are the panel's background.
 int PanelBlue(const RgbImage& image, int left, int right)
 {
@@ -90,16 +78,24 @@ TEST_F(PanelWindow, CtrlF2WidensTheWindowByThePanelAndGivesTheWidthBack)
     ASSERT_FALSE(window.empty()) << "no window: " << ReadFile(dir + "/intro.log");
     XdoTool("windowmove --sync " + window + " 0 0");
     ASSERT_TRUE(WaitForSize(window, "1067x800"));
+    // Keys sent to a window that has only just come up can lose their Ctrl (SDL takes
+    // the keyboard's state afresh when the window gets the focus): wait for the
+    // graphics stage to show first.
+    RgbImage shown;
+    for (double start = Now(); Now() - start < 10 && VioletPixels(shown, 1067) <= 1000; usleep(200000)) {
+        ASSERT_EQ(RunCommand("DISPLAY=" + xvfb.name + " import -window " + window + " '" + dir + "/closed.png'"), 0);
+        ReadPng(dir + "/closed.png", shown);
+    }
+    ASSERT_GT(VioletPixels(shown, 1067), 1000) << "the graphics stage did not show";
 
     Press(window, "ctrl+F2");
     ASSERT_TRUE(WaitForSize(window, "1600x800")) << "the window did not widen by the panel";
     PictureRect picture = FitPicture(1067, 800, true);
-    // Until the graphics stage shows, for the break below to end it.
-    RgbImage shown;
+    // Until the panel shows beside the graphics stage, for the break below to end it.
     for (double start = Now(); Now() - start < 10; usleep(200000)) {
         ASSERT_EQ(RunCommand("DISPLAY=" + xvfb.name + " import -window " + window + " '" + dir + "/open.png'"), 0);
         if (ReadPng(dir + "/open.png", shown) && shown.width == 1600 && PanelBlue(shown, 1067, 1600) > 533 * 800 / 2 &&
-            Violet(shown, 1067) > 1000)
+            VioletPixels(shown, 1067) > 1000)
             break;
     }
     ASSERT_EQ(shown.width, 1600);

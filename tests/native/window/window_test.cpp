@@ -84,8 +84,21 @@ protected:
             SleepFor(0.05);
         return access(path.c_str(), F_OK) == 0;
     }
-    // Ctrl+F5 until a screenshot of the graphics stage is saved: the window takes a while
-    // to come up on a busy machine. Returns that screenshot's number, or 0.
+    // Waits up to ten seconds for the window to show the graphics stage. Keys sent to a
+    // window that has only just come up can lose their Ctrl (SDL takes the keyboard's
+    // state afresh when the window gets the focus).
+    bool WaitForGraphics(const std::string& window)
+    {
+        RgbImage shown;
+        for (int i = 0; i < 50 && VioletPixels(shown, shown.width) <= 1000; i++) {
+            SleepFor(0.2);
+            RunCommand("DISPLAY=" + display + " import -window " + window + " '" + dir + "/shown.png'");
+            ReadPng(dir + "/shown.png", shown);
+        }
+        return VioletPixels(shown, shown.width) > 1000;
+    }
+    // Ctrl+F5 until a screenshot of the graphics stage is saved. Returns that
+    // screenshot's number, or 0.
     int SaveGraphicsScreenshot(const std::string& window, int number, RgbImage& shot)
     {
         for (; number < 20; number++) {
@@ -148,6 +161,7 @@ TEST_F(WindowTest, ShowsTheIntroAt4To3AndKeepsTimeWhileHidden)
         << "the window is not the largest picture of whole lines per scan line that fits the desktop";
 
     // Two screenshots during the graphics stage, the second after the first's keys.
+    ASSERT_TRUE(WaitForGraphics(window)) << "the graphics stage did not show: " << ReadFile(dir + "/intro.log");
     RgbImage first, second;
     int number = SaveGraphicsScreenshot(window, 1, first);
     ASSERT_GT(number, 0) << "no screenshot of the graphics stage: " << ReadFile(dir + "/intro.log");
