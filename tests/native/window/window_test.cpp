@@ -97,16 +97,21 @@ protected:
         }
         return VioletPixels(shown, shown.width) > 1000;
     }
-    // Ctrl+F5 until a screenshot of the graphics stage is saved. Returns that
-    // screenshot's number, or 0.
+    // Ctrl+F5 until a screenshot of the graphics stage is saved, from screenshot
+    // `number` on. A key sent to the window is now and then lost altogether (neither
+    // the window nor the PC sees it): one that saves nothing in three seconds is sent
+    // again. Returns the screenshot's number, or 0.
     int SaveGraphicsScreenshot(const std::string& window, int number, RgbImage& shot)
     {
-        for (; number < 20; number++) {
+        for (int attempt = 0; attempt < 10 && number < 20; attempt++) {
             PressKey(window, "ctrl+F5");
-            if (!WaitForFile(ShotPath(number)) || !ReadPng(ShotPath(number), shot))
-                return 0;
-            if (shot.indexed && shot.width == 320 && shot.height == 200)
+            for (int i = 0; i < 60 && access(ShotPath(number).c_str(), F_OK) != 0; i++)
+                SleepFor(0.05);
+            if (access(ShotPath(number).c_str(), F_OK) != 0)
+                continue;
+            if (ReadPng(ShotPath(number), shot) && shot.indexed && shot.width == 320 && shot.height == 200)
                 return number;
+            number++;
             SleepFor(0.3);
         }
         return 0;
@@ -168,10 +173,8 @@ TEST_F(WindowTest, ShowsTheIntroAt4To3AndKeepsTimeWhileHidden)
     EXPECT_TRUE(WaitForTitle(window, "saved " + ShotPath(number).substr(dir.size() + 1)))
         << "the title does not name the file saved";
     SleepFor(0.8);
-    PressKey(window, "ctrl+F5");
-    ASSERT_TRUE(WaitForFile(ShotPath(number + 1))) << ReadFile(dir + "/intro.log");
-    ASSERT_TRUE(ReadPng(ShotPath(number + 1), second));
-    EXPECT_TRUE(second.indexed && second.width == 320 && second.height == 200) << "not the mode-13h screen";
+    number = SaveGraphicsScreenshot(window, number + 1, second);
+    ASSERT_GT(number, 0) << "the second screenshot is not of the graphics stage: " << ReadFile(dir + "/intro.log");
     EXPECT_GT(GreyPixels(second), 200) << "the screenshot key ended the graphics stage";
 
     // Letterboxed in a wide window: everything drawn lies inside the 4:3 picture.
@@ -207,7 +210,7 @@ TEST_F(WindowTest, ShowsTheIntroAt4To3AndKeepsTimeWhileHidden)
 
     // A screenshot that cannot be saved says why in the title, which then shows the
     // window's name again.
-    ASSERT_EQ(RunCommand("cd '" + dir + "' && touch $(seq -f peachmint_%03g.png " + std::to_string(number + 2) +
+    ASSERT_EQ(RunCommand("cd '" + dir + "' && touch $(seq -f peachmint_%03g.png " + std::to_string(number + 1) +
                          " 999)"),
               0);
     PressKey(window, "ctrl+F5");
