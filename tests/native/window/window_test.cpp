@@ -64,7 +64,9 @@ protected:
         for (const char* tool : {"Xvfb", "xdotool", "import"})
             if (!ToolFound(tool))
                 GTEST_SKIP() << tool << " is not installed";
-        dir = ScratchDir("window");
+        // A folder for each test: ctest runs them side by side, and a test's screenshots
+        // land in its folder.
+        dir = ScratchDir(std::string("window-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         ASSERT_TRUE(StartDisplay(xvfb, dir + "/xvfb.log")) << "Xvfb did not start";
         display = xvfb.name;
     }
